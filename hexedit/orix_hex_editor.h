@@ -1,0 +1,469 @@
+#pragma once
+// TCustomOrixHexEditor: the hex editor control. A grid whose rows show an offset gutter, the
+// hex digits of the row's bytes (one grid column per nibble) and their characters. It keeps its
+// own copy of the data (TOrixHMemoryStream) and draws every pixel itself.
+//
+// Grid geometry, with B bytes per row: column 0 the offset gutter, column 1 a spacer, columns
+// 2 .. 2B+1 the nibbles, column 2B+2 the separator, then one column per character (per UTF-16
+// unit in unicode mode). Row 0 is the ruler, row 1 has no height, data row r is grid row r+2.
+#include "bits.h"
+#include "grid.h"
+#include "hex_editor_base.h"
+#include "orix_hcolors.h"
+#include "orix_hmemory_stream.h"
+
+#include <QEvent>
+#include <QImage>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TCustomOrixHexEditor;
+
+enum TOrixHProgressKind : uint8_t { pkLoad = 0, pkSave = 1, pkFind = 2 };
+enum TOrixHCaretKind : uint8_t { ckFull = 0, ckLeft = 1, ckBottom = 2, ckAuto = 3 };
+
+enum TOrixHOffsetFormatFlag : uint8_t {
+    offCalcWidth = 1 << 0,
+    offCalcRow = 1 << 1,
+    offCalcColumn = 1 << 2,
+    offBytesPerUnit = 1 << 3,
+};
+
+struct TOrixHOffsetFormat {
+    std::string OffsetFormatText;
+    std::string OffsetPrefix;
+    std::string OffsetSuffix;
+    int32_t OffsetMinWidth = 1;
+    uint8_t OffsetFlags = 0;
+    uint8_t OffsetRadix = 16;
+    uint8_t OffsetUnit = 1;
+};
+
+struct TOrixHBookmark {
+    int32_t mPosition = -1;
+    bool mInCharField = false;
+};
+using TOrixHBookmarks = std::array<TOrixHBookmark, 10>;
+
+using TNotifyEvent = std::function<void(TCustomOrixHexEditor* sender)>;
+using TOrixHProgressEvent = std::function<void(TCustomOrixHexEditor* sender,
+                                               TOrixHProgressKind kind, const std::string& name,
+                                               uint8_t percent, bool& cancel)>;
+using TOrixHGetOffsetTextEvent =
+    std::function<void(TCustomOrixHexEditor* sender, int64_t number, std::string& offsetText)>;
+using TOrixHDrawCellEvent =
+    std::function<void(TCustomOrixHexEditor* sender, TCanvas& canvas, int32_t col, int32_t row,
+                       QString& wideText, const TRect& rect, bool& defaultDraw)>;
+
+// A published property's name and the value below which it is not written to a stored form;
+// an invalid QVariant means the property is always written.
+struct TOrixHPublishedProperty {
+    const char* Name;
+    QVariant Default;
+};
+
+class TCustomOrixHexEditor : public TCustomGrid {
+    Q_OBJECT
+    Q_PROPERTY(int BytesPerRow READ GetBytesPerRow WRITE SetBytesPerRow)
+    Q_PROPERTY(int BytesPerColumn READ GetBytesPerColumn WRITE SetBytesPerColumn)
+    Q_PROPERTY(bool AutoBytesPerRow READ GetAutoBytesPerRow WRITE SetAutoBytesPerRow)
+    Q_PROPERTY(int Translation READ GetTranslationInt WRITE SetTranslationInt)
+    Q_PROPERTY(QString OffsetFormat READ GetOffsetFormatQ WRITE SetOffsetFormatQ)
+    Q_PROPERTY(int CaretKind READ GetCaretKindInt WRITE SetCaretKindInt)
+    Q_PROPERTY(QObject* Colors READ GetColorsObject)
+    Q_PROPERTY(bool FocusFrame READ GetFocusFrame WRITE SetFocusFrame)
+    Q_PROPERTY(bool SwapNibbles READ GetSwapNibbles WRITE SetSwapNibbles)
+    Q_PROPERTY(int MaskChar READ GetMaskCharInt WRITE SetMaskCharInt STORED false)
+    Q_PROPERTY(bool NoSizeChange READ GetNoSizeChange WRITE SetNoSizeChange)
+    Q_PROPERTY(bool AllowInsertMode READ GetAllowInsertMode WRITE SetAllowInsertMode)
+    Q_PROPERTY(bool DrawGridLines READ GetDrawGridLines WRITE SetDrawGridLines)
+    Q_PROPERTY(bool WantTabs READ GetWantTabs WRITE SetWantTabs)
+    Q_PROPERTY(bool ReadOnlyView READ GetReadOnlyView WRITE SetReadOnlyView)
+    Q_PROPERTY(bool HideSelection READ GetHideSelection WRITE SetHideSelection)
+    Q_PROPERTY(bool GraySelectionIfNotFocused READ GetGraySelectionIfNotFocused WRITE
+                   SetGraySelectionIfNotFocused)
+    Q_PROPERTY(int GutterWidth READ GetGutterWidth WRITE SetGutterWidth)
+    // Stored only when HasCustomBookmarkBitmap (see PublishedProperties).
+    Q_PROPERTY(QImage BookmarkBitmap READ GetBookmarkBitmap WRITE SetBookmarkBitmap)
+    Q_PROPERTY(QString Version READ GetVersionQ WRITE SetVersionQ)
+    Q_PROPERTY(int MaxUndo READ GetMaxUndo WRITE SetMaxUndo)
+    Q_PROPERTY(bool InsertMode READ GetInsertMode WRITE SetInsertMode)
+    Q_PROPERTY(bool HexLowerCase READ GetHexLowerCase WRITE SetHexLowerCase)
+    Q_PROPERTY(bool DrawGutter3D READ GetDrawGutter3D WRITE SetDrawGutter3D)
+    Q_PROPERTY(bool ShowRuler READ GetShowRuler WRITE SetShowRuler)
+    Q_PROPERTY(int BytesPerUnit READ GetBytesPerUnit WRITE SetBytesPerUnit)
+    Q_PROPERTY(int RulerBytesPerUnit READ GetRulerBytesPerUnit WRITE SetRulerBytesPerUnit)
+    Q_PROPERTY(bool ShowPositionIfNotFocused READ GetShowPositionIfNotFocused WRITE
+                   SetShowPositionIfNotFocused)
+    Q_PROPERTY(bool UnicodeChars READ GetUnicodeChars WRITE SetUnicodeCharacters)
+    Q_PROPERTY(bool UnicodeBigEndian READ GetUnicodeBigEndian WRITE SetUnicodeBigEndian)
+    Q_PROPERTY(int BytesPerBlock READ GetBytesPerBlock WRITE SetBlockSize)
+    Q_PROPERTY(bool SeparateBlocksInCharField READ GetSeparateBlocksInCharField WRITE
+                   SetSepCharBlocks)
+    Q_PROPERTY(bool FindProgress READ GetFindProgress WRITE SetFindProgress)
+    Q_PROPERTY(int RulerNumberBase READ GetRulerNumberBase WRITE SetRulerNumberBaseInt)
+
+public:
+    explicit TCustomOrixHexEditor(QWidget* parent = nullptr);
+    ~TCustomOrixHexEditor() override;
+
+    // The published properties in their order, with their streaming defaults.
+    static const std::vector<TOrixHPublishedProperty>& PublishedProperties();
+    static const char* const kVersion;
+
+    // ---- content ----
+    void LoadFromStream(TStream& stream);
+    void LoadFromFile(const std::string& fileName);
+    void SaveToStream(TStream& stream);
+    void SaveRangeToStream(TStream& stream, int32_t position, int32_t count);
+    void SaveToFile(const std::string& fileName, bool unmodify);
+    void CreateEmptyFile(const std::string& name);
+    void Stream2Stream(TStream& source, TStream& dest, TOrixHProgressKind operation,
+                       int32_t count = -1);
+    void FreeStorage(bool undo);
+    virtual void PrepareOverwriteDiskFile();
+    virtual void Changed();
+    int32_t GetDataSize() const;
+    bool GetModified() const;
+    void SetModified(bool value);
+    void ReadBuffer(void* buffer, int32_t index, int32_t count);
+    virtual void WriteBuffer(const void* buffer, int32_t index, int32_t count);
+    uint8_t GetDataAt(int32_t index);
+    void SetDataAt(int32_t index, uint8_t value);
+    uint8_t GetMemory(int32_t index) { return GetDataAt(index); }
+    void SetMemory(int32_t index, uint8_t value) { SetDataAt(index, value); }
+    uint8_t* GetFastPointer(int32_t index, int32_t count);
+    void SeekToEOF();
+    bool HasChanged(int32_t index) const;
+    void SetChanged(int32_t index, bool value);
+    bool IsFileSizeFixed() const { return NoSizeChange && !FSizeChangeOverride; }
+    bool IsInsertModePossible() const {
+        return !IsFileSizeFixed() && AllowInsertMode && !ReadOnlyView;
+    }
+    bool GetInsertMode() const { return FInsertSwitch && IsInsertModePossible(); }
+    void SetInsertMode(bool value);
+    const std::string& DocumentName() const { return FDocumentName; }
+    bool ReadOnlyFile() const { return FReadOnlyFile; }
+    bool HasDiskFile() const { return FHasDiskFile; }
+    int32_t ChangedByteMapSize() const { return FChangedByteMap.Size(); }
+    TOrixHMemoryStream& DataStore() { return FDataStore; }
+
+    // ---- layout ----
+    void AdjustMetrics();
+    void CalcSizes();
+    int32_t CalcColCount() const;
+    int32_t GetLastCharCol() const { return ColCount() - 1; }
+    void DoSetCellWidth(int32_t column, int32_t width);
+    int32_t GetPropColCount() const { return ColCount(); }
+    int32_t GetPropRowCount() const { return RowCount(); }
+    int32_t GetTopLeftPosition(bool& inCharField);
+    void SetTopLeftPosition(int32_t position, bool inCharField);
+    void RecalcBytesPerRow();
+    int32_t RowPixelWidth(int32_t bytesPerRow) const;
+    int32_t GetBytesPerRow() const { return BytesPerRow; }
+    void SetBytesPerRow(int32_t value);
+    int32_t GetBytesPerColumn() const { return FNibblesPerColumn / 2; }
+    void SetBytesPerColumn(int32_t value);
+    bool GetAutoBytesPerRow() const { return AutoBytesPerRow; }
+    void SetAutoBytesPerRow(bool value);
+    int32_t GetBytesPerBlock() const { return BytesPerBlock; }
+    void SetBlockSize(int32_t value);
+    bool GetSeparateBlocksInCharField() const { return SeparateBlocksInCharField; }
+    void SetSepCharBlocks(bool value);
+    bool GetUnicodeChars() const { return UnicodeChars; }
+    void SetUnicodeCharacters(bool value);
+    bool GetUnicodeBigEndian() const { return UnicodeBigEndian; }
+    void SetUnicodeBigEndian(bool value);
+    int32_t CharPixelWidth() const { return FCharPixelWidth; }
+    int32_t CharPixelHeight() const { return FCharPixelHeight; }
+
+    // ---- cells and positions ----
+    int32_t GetPosAtCursor(int32_t column, int32_t row);
+    int32_t GetPositionAtCursor(int32_t column, int32_t row);
+    int32_t GetRow(int32_t position) const { return position / BytesPerRow + 2; }
+    TGridCoord GetCursorAtPos(int32_t position, bool inCharField) const;
+    int32_t GetOtherFieldCol(int32_t column);
+    int32_t GetOtherFieldColCheck(int32_t column) const;
+    bool GetIsCharFieldCol(int32_t column) const { return column > FHexColumnCount + 2; }
+    bool GetInCharField();
+    void SetInCharField(bool value);
+    int32_t GetCursorPos();
+    int32_t GetCurrentValue();
+    void TruncMaxPosition(int32_t& position) const;
+    int32_t Seek(int32_t offset, int32_t origin);
+    void CenterCursorPosition();
+    bool CheckSelectCell(int32_t column, int32_t row);
+    void IntSetCaretPos(int32_t x, int32_t y, int32_t column);
+    void CheckSetCaret();
+    void CreateCaretGlyph();
+    bool CanFocus() const;
+    virtual void Loaded();
+    bool CaretInCharField() const { return FCaretInCharField; }
+    bool ActiveFieldIsChar() const { return FActiveFieldIsChar; }
+
+    // ---- selection, mouse, scrolling ----
+    void SetSelection(int32_t anchor, int32_t first, int32_t last);
+    void NewSelection(int32_t a, int32_t b);
+    void CheckSelectUnit(int32_t& a, int32_t& b) const;
+    void CheckUnit(int32_t& position) const;
+    bool IsSelected(int32_t position) const {
+        return FSelAnchor != -1 && FSelFirst <= position && position <= FSelLast;
+    }
+    void ResetSelection(bool repaint);
+    void Select(int32_t fromCol, int32_t fromRow, int32_t toCol, int32_t toRow);
+    void SelectAll();
+    int32_t GetSelStart();
+    void SetSelStart(int32_t position);
+    int32_t GetSelEnd();
+    void SetSelEnd(int32_t position);
+    int32_t GetSelCount() const { return FSelAnchor == -1 ? 0 : FSelLast - FSelFirst + 1; }
+    void SetSelCount(int32_t count);
+    virtual void SelectionChanged();
+    int32_t SelFirst() const { return FSelFirst; }
+    int32_t SelLast() const { return FSelLast; }
+    int32_t SelAnchor() const { return FSelAnchor; }
+    bool IsSelectingNow() const { return FSelecting; }
+    TGridCoord CheckMouseCoord(int32_t& x, int32_t& y);
+    bool MouseOverFixed(int32_t x, int32_t y) const;
+    bool CursorOverSelection(int32_t x, int32_t y);
+    bool GetMouseOverSelection();
+    int32_t ShowDragCell(int32_t x, int32_t y);
+    void HideDragCell();
+    int32_t DropPosition();
+    void WaitCursor();
+    void OldCursor();
+    void SyncView(TCustomOrixHexEditor& source, int32_t offset);
+
+    // ---- offsets and ruler ----
+    std::string GetOffsetFormat() const { return FParsedOffsetFormat.OffsetFormatText; }
+    void SetOffsetFormat(const std::string& text);
+    void GenerateOffsetFormat(const std::string& text);
+    const TOrixHOffsetFormat& ParsedOffsetFormat() const { return FParsedOffsetFormat; }
+    virtual std::string GetOffsetString(uint32_t position);
+    virtual std::string GetAnyOffsetString(int32_t position);
+    void SetOffsetDisplayWidth();
+    void UpdateGetOffsetText();
+    bool GetHexLowerCase() const { return HexLowerCase; }
+    void SetHexLowerCase(bool value);
+    bool GetShowRuler() const { return ShowRuler; }
+    void SetShowRuler(bool value);
+    int32_t GetBytesPerUnit() const { return BytesPerUnit; }
+    void SetBytesPerUnit(int32_t value);
+    int32_t GetRulerBytesPerUnit() const { return RulerBytesPerUnit; }
+    void SetRulerBytesPerUnit(int32_t value);
+    int32_t GetRulerNumberBase() const { return RulerNumberBase; }
+    void SetRulerNumberBase(uint8_t value);
+    void SetRulerString();
+    const std::string& HexRulerText() const { return FHexRulerText; }
+    const std::string& CharRulerText() const { return FCharRulerText; }
+    int32_t OffsetTextWidth() const { return FOffsetTextWidth; }
+    int32_t DisplayStart() const;
+    int32_t DisplayEnd() const;
+
+    // ---- painting and drawing properties ----
+    static TColor InvertColor(TColor color);
+    static TColor FadeToGray(TColor color);
+    TOrixHColors& Colors() { return *FColors; }
+    void SetColors(const TOrixHColors& colors) { FColors->Assign(&colors); }
+    bool GetSwapNibbles() const { return SwapNibbles != 0; }
+    void SetSwapNibbles(bool value);
+    TOrixHCaretKind GetCaretKind() const { return CaretKind; }
+    void SetCaretKind(TOrixHCaretKind value);
+    bool GetFocusFrame() const { return FocusFrame; }
+    void SetFocusFrame(bool value);
+    char GetMaskChar() const { return MaskChar; }
+    void SetMaskChar(char value);
+    bool GetDrawGridLines() const { return DrawGridLines; }
+    void SetDrawGridLines(bool value);
+    bool GetDrawGutter3D() const { return DrawGutter3D; }
+    void SetDrawGutter3D(bool value);
+    int32_t GetGutterWidth() const { return GutterWidth; }
+    void SetGutterWidth(int32_t value);
+    bool GetShowPositionIfNotFocused() const { return ShowPositionIfNotFocused; }
+    void SetShowPositionIfNotFocused(bool value);
+    QImage GetBookmarkBitmap() const { return BookmarkBitmap; }
+    // A null image restores the built-in strip; any other must be 200 x 10 pixels.
+    void SetBookmarkBitmap(const QImage& bitmap);
+    bool HasCustomBookmarkBitmap() const { return FCustomBookmarkBitmap; }
+    static QImage BuiltInBookmarkBitmap();
+    const std::vector<QImage>& BookmarkGlyphs() const { return FBookmarkGlyphs; }
+    std::string GetVersion() const { return kVersion; }
+    void SetVersion(const std::string&) {}
+    const TOrixHBookmarks& Bookmarks() const { return FBookmarks; }
+    void SetBookmarkRaw(int index, int32_t position, bool inCharField);
+
+    // ---- behaviour properties ----
+    bool GetWantTabs() const { return WantTabs; }
+    void SetWantTabs(bool value) { WantTabs = value; }
+    bool GetReadOnlyView() const { return ReadOnlyView; }
+    void SetReadOnlyView(bool value);
+    bool GetHideSelection() const { return HideSelection; }
+    void SetHideSelection(bool value);
+    bool GetGraySelectionIfNotFocused() const { return GraySelectionIfNotFocused; }
+    void SetGraySelectionIfNotFocused(bool value);
+    bool GetNoSizeChange() const { return NoSizeChange; }
+    void SetNoSizeChange(bool value) { NoSizeChange = value; }
+    bool GetAllowInsertMode() const { return AllowInsertMode; }
+    void SetAllowInsertMode(bool value);
+    int32_t GetMaxUndo() const { return MaxUndo; }
+    void SetMaxUndo(int32_t value) { MaxUndo = value; }
+    bool GetFindProgress() const { return FindProgress; }
+    void SetFindProgress(bool value) { FindProgress = value; }
+    TOrixHTranslationKind GetTranslation() const { return Translation; }
+    void SetTranslation(TOrixHTranslationKind value);
+    uint32_t GetDlgCode() const override;
+
+    // Stored-form streaming of MaskChar: "MaskChar" (text, read only) and
+    // "MaskChar_AsInteger" (written only when MaskChar is not ".").
+    void ReadMaskChar(const QVariant& value);
+    void ReadMaskChar_I(const QVariant& value);
+    bool WriteMaskChar_I(QVariant& value) const;
+
+    // The events.
+    TNotifyEvent OnChange, OnSelectionChanged, OnTopLeftChanged, OnInvalidKey, OnBookmarkChanged;
+    TOrixHProgressEvent OnProgress;
+    TOrixHGetOffsetTextEvent OnGetOffsetText;
+    TOrixHDrawCellEvent OnDrawCell;
+
+    static constexpr int CM_INTUPDATECARET = 0xB100;
+    static constexpr int CM_SELECTIONCHANGED = 0xB101;
+
+protected:
+    void Paint(TCanvas& canvas) override;
+    void DrawCell(int32_t column, int32_t row, const TRect& rect) override;
+    bool SelectCell(int32_t column, int32_t row) override;
+    void TopLeftChanged() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    void WMTimer() override;
+    bool DoMouseWheelDown(TShiftState shift, QPoint position) override;
+    bool DoMouseWheelUp(TShiftState shift, QPoint position) override;
+    void WMVScroll() override { CheckSetCaret(); }
+    void WMHScroll() override { CheckSetCaret(); }
+    void WMSetFocus() override;
+    void WMKillFocus() override;
+    void Resize() override;
+    void customEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void CMFontChanged();
+    void CMSelectionChanged();
+    void BookmarkBitmapChanged();
+    void ResetUndo();
+    void PostMessage(int message);
+
+    // Property adaptors for the Qt property system.
+    int GetTranslationInt() const { return static_cast<int>(Translation); }
+    void SetTranslationInt(int value) { SetTranslation(static_cast<TOrixHTranslationKind>(value)); }
+    QString GetOffsetFormatQ() const { return QString::fromStdString(GetOffsetFormat()); }
+    void SetOffsetFormatQ(const QString& text) { SetOffsetFormat(text.toStdString()); }
+    int GetCaretKindInt() const { return CaretKind; }
+    void SetCaretKindInt(int value) { SetCaretKind(static_cast<TOrixHCaretKind>(value & 3)); }
+    QObject* GetColorsObject() const { return FColors; }
+    int GetMaskCharInt() const { return static_cast<uint8_t>(MaskChar); }
+    void SetMaskCharInt(int value) { SetMaskChar(static_cast<char>(value & 0xFF)); }
+    QString GetVersionQ() const { return kVersion; }
+    void SetVersionQ(const QString&) {}
+    void SetRulerNumberBaseInt(int value) { SetRulerNumberBase(static_cast<uint8_t>(value)); }
+
+    // Fields, in the control's declaration order.
+    bool FSyncingView = false;
+    int32_t FLastHexColumn = 33;
+    std::array<uint8_t, 256> FFindTablePlain{};
+    std::array<uint8_t, 256> FFindTableFolded{};
+    bool FindProgress = false;
+    int32_t BytesPerBlock = -1;
+    bool SeparateBlocksInCharField = true;
+    bool NoSizeChange = false;
+    int32_t FCharPixelWidth = -1;
+    int32_t FCharPixelHeight = 0;
+    std::vector<QImage> FBookmarkGlyphs;
+    bool FInsertSwitch = false;
+    QImage FCaretGlyph;
+    TOrixHColors* FColors;
+    int32_t BytesPerRow = 16;
+    int32_t FOffsetTextWidth = -1;
+    int32_t FHexColumnCount = 32;
+    TOrixHMemoryStream FDataStore;
+    int32_t SwapNibbles = 0;
+    bool FocusFrame = true;
+    bool FReadOnlyFile = true;
+    int32_t FNibblesPerColumn = 4;
+    bool FCaretInCharField = false;
+    bool FActiveFieldIsChar = true;
+    std::string FDocumentName = "---";
+    TBits FChangedByteMap;
+    TOrixHBookmarks FBookmarks;
+    int32_t FSelFirst = -1, FSelAnchor = -1, FSelLast = -1, FSelectBeginPos = -1;
+    TOrixHTranslationKind Translation = TOrixHTranslationKind::tkAsIs;
+    TOrixHCaretKind CaretKind = ckAuto;
+    char MaskChar = '.';
+    bool AllowInsertMode = true;
+    bool WantTabs = true;
+    bool ReadOnlyView = false;
+    bool HideSelection = false;
+    bool GraySelectionIfNotFocused = false;
+    TGridCoord FMouseDownCell{0, 0};
+    bool FDropMarkShown = false;
+    TGridCoord FDropCell{0, 0};
+    bool AutoBytesPerRow = false;
+    bool FAutoFitRunning = false;
+    bool DrawGridLines = false;
+    bool DrawGutter3D = true;
+    int32_t GutterWidth = -1;
+    TOrixHOffsetFormat FParsedOffsetFormat;
+    bool FCellCheckEnabled = true;
+    QImage BookmarkBitmap;
+    std::vector<TCursor> FCursorStack;
+    bool FCustomBookmarkBitmap = false;
+    std::string FProgressName;
+    bool FHasDiskFile = false;
+    int32_t MaxUndo = 1048576;
+    char FHexDigits[17] = "0123456789ABCDEF";
+    bool HexLowerCase = false;
+    bool ShowRuler = false;
+    int32_t BytesPerUnit = 1;
+    int32_t RulerBytesPerUnit = -1;
+    int32_t FPendingSelChanges = 0;
+    bool ShowPositionIfNotFocused = false;
+    bool FInOffsetEvent = false;
+    int32_t FEffectiveRulerUnit = 1;
+    bool FSelecting = false;
+    bool FResetSelOnMouseUp = false;
+    // The undo storage is built elsewhere; the content rules need only its group level.
+    int32_t FUndoUpdateLevel = 0;
+    bool UnicodeChars = false;
+    bool UnicodeBigEndian = false;
+    std::bitset<256> MaskedChars;
+    uint8_t FGrowFillByte = 0;
+    uint8_t RulerNumberBase = 16;
+    std::string FHexRulerText;
+    std::string FCharRulerText;
+    bool FSizeChangeOverride = false;
+    bool FModifiedFlag = false;
+
+private:
+    QString CharText(int32_t position) const;
+    bool constructed_ = false;
+    bool emptyStartDone_ = false;
+};
+
+class TOrixHexEditor : public TCustomOrixHexEditor {
+    Q_OBJECT
+public:
+    using TCustomOrixHexEditor::TCustomOrixHexEditor;
+};
+
+// Posted private messages of the control: CM_INTUPDATECARET and CM_SELECTIONCHANGED.
+class TOrixHMessageEvent : public QEvent {
+public:
+    TOrixHMessageEvent(int message, int wParam);
+    static QEvent::Type EventType();
+    int Message;
+    int WParam;
+};
