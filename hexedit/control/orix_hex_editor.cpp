@@ -194,7 +194,9 @@ void TCustomOrixHexEditor::LoadFromStream(TStream& stream) {
         FreeStorage(true);
     }
     try {
-        if (FUndoStore->UpdateLevel() < 1) ResetUndo();
+        // The history describes the data before the load: none of it may be applied to the
+        // new data, also inside an open group, which stays open and holds nothing now.
+        FUndoStore->ResetHistory();
         FChangedByteMap.Clear();
         CalcSizes();
         FModifiedFlag = false;

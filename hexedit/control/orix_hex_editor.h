@@ -471,6 +471,8 @@ protected:
 
     // ---- editing operations, undo, bookmarks, keyboard ----
     void InternalGetCurSel(int32_t& startPos, int32_t& endPos, int32_t& aCol, int32_t& aRow);
+    // Cuts the selection at the end of the data; one wholly beyond it, or on empty data, goes.
+    void ClipSelectionToData();
     void InternalDelete(int32_t startPos, int32_t endPos, int32_t aCol, int32_t aRow);
     void InternalInsertBuffer(const void* buffer, int32_t size, int32_t position);
     void InternalAppendBuffer(const void* buffer, int32_t size);

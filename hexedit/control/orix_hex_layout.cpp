@@ -70,6 +70,7 @@ void TCustomOrixHexEditor::AdjustMetrics() {
 void TCustomOrixHexEditor::CalcSizes() {
     const int32_t size = GetDataSize();
     if (FChangedByteMap.Size() > size) FChangedByteMap.SetSize(size);
+    ClipSelectionToData();
     int64_t rows = kFirstDataRow + 1; // one empty data row
     if (size > 0) {
         rows = kFirstDataRow + (static_cast<int64_t>(size) + BytesPerRow - 1) / BytesPerRow;

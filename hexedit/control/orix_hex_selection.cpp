@@ -10,6 +10,16 @@ void TCustomOrixHexEditor::SetSelection(int32_t anchor, int32_t first, int32_t l
     FSelFirst = std::max(-1, std::min(first, top));
 }
 
+void TCustomOrixHexEditor::ClipSelectionToData() {
+    const int32_t size = GetDataSize();
+    if (FSelAnchor == -1 || FSelLast < size) return;
+    if (FSelFirst >= size)
+        SetSelection(-1, -1, -1);
+    else
+        SetSelection(FSelAnchor, FSelFirst, FSelLast);
+    SelectionChanged();
+}
+
 void TCustomOrixHexEditor::CheckUnit(int32_t& position) const {
     position = (position / BytesPerUnit) * BytesPerUnit;
 }

@@ -37,6 +37,9 @@ TOrixHUndoState TCustomOrixHexEditor::StateNow() {
 }
 
 void TCustomOrixHexEditor::RestoreCaret(const TOrixHUndoState& state) {
+    // A restored caret ends a keyboard or mouse selection in progress: a step's caret never
+    // extends a selection, which may name bytes the step took away.
+    FSelecting = false;
     const bool inChar = state.CaretInCharField;
     TGridCoord cell = GetCursorAtPos(state.CaretPosition, inChar);
     if (!inChar && GetDataSize() > 0 && state.CaretOnSecondDigit) cell.X += 1;

@@ -128,6 +128,12 @@ void TOrixHUndoStorage::Reset(bool resetRedo) {
     }
 }
 
+void TOrixHUndoStorage::ResetHistory() {
+    const int32_t level = FUpdateLevel;
+    Reset(true);
+    FUpdateLevel = level;
+}
+
 void TOrixHUndoStorage::SetCount(int32_t value) {
     FRecordCount = value;
     FPlainRecords = false; // a count from outside need not match the records

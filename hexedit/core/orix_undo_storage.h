@@ -136,6 +136,9 @@ public:
     bool Redo();
     void RemoveLastUndo();
     void Reset(bool resetRedo);
+    // Reset(true) that keeps an open group open: the history and the redo step go, the level
+    // stays, so the group's end finds nothing of the data before.
+    void ResetHistory();
     void SetCount(int32_t value);
     void ResetRedo();
     void CreateRedo(const TOrixHUndoRec& header);

@@ -3,6 +3,7 @@
 // records and undo groups.
 #include "hex_test_env.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +46,20 @@ State Capture(Editor& e, bool withMarks = true) {
 void PutCaret(TCustomOrixHexEditor& e, int32_t pos, bool inChar = false) {
     const TGridCoord c = e.GetCursorAtPos(pos, inChar);
     e.MoveColRow(c.X, c.Y, true, true);
+}
+
+// What every step must leave: the selection inside the data, first to last with the anchor at
+// one end; on empty data nothing selected.
+testing::AssertionResult SelectionInsideData(TCustomOrixHexEditor& e) {
+    const int32_t size = e.GetDataSize(), first = e.SelFirst(), last = e.SelLast();
+    const int32_t anchor = e.SelAnchor();
+    if (anchor == -1 && first == -1 && last == -1) return testing::AssertionSuccess();
+    if (size > 0 && 0 <= first && first <= last && last < size &&
+        (anchor == first || anchor == last) && e.GetSelCount() == last - first + 1)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "selection " << first << ".." << last << '@' << anchor << " (count "
+           << e.GetSelCount() << ") on " << size << " bytes";
 }
 
 struct KindCase {
@@ -134,9 +149,11 @@ TEST(UndoRedo, EveryKindRestoresAndRepeats) {
         const std::string description = e.GetUndoDescription();
         ASSERT_TRUE(e.Undo());
         EXPECT_EQ(Capture(e, c.marksAfterRedo), before);
+        EXPECT_TRUE(SelectionInsideData(e));
         EXPECT_FALSE(e.GetCanUndo());
         ASSERT_TRUE(e.GetCanRedo());
         ASSERT_TRUE(e.Redo());
+        EXPECT_TRUE(SelectionInsideData(e));
         State redone = Capture(e);
         State want = after;
         if (!c.marksAfterRedo) redone.marks = want.marks = {};
@@ -488,4 +505,149 @@ TEST(UndoRedo, ModesComeBackAsTheyWere) {
         EXPECT_EQ(CaptureModes(e), atUndo);
         EXPECT_TRUE(e.GetCanUndo());
     }
+}
+
+// A load inside an open undo group replaces the data that the history describes: no undo
+// reaches back past it, however the group was opened and whatever it held besides the load.
+TEST(UndoRedo, ALoadInsideAGroupLeavesNothingOfTheDataBefore) {
+    TestApp();
+    const std::vector<uint8_t> loaded = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+    const uint8_t ee = 0xEE;
+    const struct {
+        const char* name;
+        const char* description; // nullptr: the group without one
+        bool replaceBefore, changeAfter;
+    } cases[] = {
+        {"described", "group", false, false},
+        {"described, a replace before the load", "group", true, false},
+        {"described, a change after the load", "group", false, true},
+        {"plain", nullptr, false, false},
+        {"plain, a replace before the load", nullptr, true, false},
+        {"plain, a change after the load", nullptr, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownEditor shown(0);
+        Editor& e = *shown;
+        LoadBytes(e, {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17});
+        e.Seek(3, 0);
+        QTest::keyClick(&e, 'a');
+        ASSERT_EQ(e.GetDataAt(3), 0xA3);
+        if (c.description)
+            e.UndoBeginUpdate(c.description);
+        else
+            static_cast<TCustomOrixHexEditor&>(e).UndoBeginUpdate();
+        if (c.replaceBefore) e.Replace(&ee, 1, 1, 1, "", false);
+        LoadBytes(e, loaded);
+        EXPECT_EQ(e.UndoStorage().UpdateLevel(), 1); // the group stays open
+        EXPECT_FALSE(e.GetCanUndo());
+        if (c.changeAfter) e.IntChangeByte(0xA5, 0x55, 5, "");
+        const std::vector<uint8_t> atEnd = DataOf(e);
+        EXPECT_EQ(e.UndoEndUpdate(), 0);
+
+        EXPECT_FALSE(e.GetCanUndo());
+        EXPECT_FALSE(e.Undo());
+        EXPECT_EQ(DataOf(e), atEnd);
+        EXPECT_EQ(e.GetModified(), c.changeAfter);
+        EXPECT_FALSE(e.Redo());
+        EXPECT_EQ(DataOf(e), atEnd);
+        // The history goes on from there.
+        e.IntChangeByte(e.GetDataAt(0), 0x01, 0, "");
+        ASSERT_TRUE(e.Undo());
+        EXPECT_EQ(DataOf(e), atEnd);
+        EXPECT_FALSE(e.GetCanUndo());
+    }
+}
+
+// Undo and redo end a selection in progress and leave the selection inside the data, also
+// where the step shrinks it; a load leaves nothing selected on empty data.
+TEST(UndoRedo, TheSelectionStaysInsideTheData) {
+    TestApp();
+    const uint8_t one = 0x5A;
+    using Fn = std::function<void(Editor&)>;
+    // Shift goes down and stays down: a keyboard selection starts. The event carries the
+    // modifiers from before the press, as X11 delivers it; Qt reports Shift as held.
+    const Fn shiftHeld = [](Editor& e) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(&e, &press);
+        ASSERT_TRUE(e.IsSelectingNow());
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> data;
+        Fn step, beforeUndo;
+        bool redo; // also redone, then undone again
+    } cases[] = {
+        {"nibble inserted, Shift held at the end",
+         {0x00},
+         [](Editor& e) {
+             e.InsertNibble(0, true, "");
+             e.Seek(1, 0);
+         },
+         shiftHeld,
+         true},
+        {"byte appended and selected with all, Shift held",
+         {1, 2, 3, 4},
+         [&](Editor& e) {
+             e.AppendBuffer(&one, 1, "", true);
+             e.SelectAll();
+         },
+         shiftHeld,
+         true},
+        {"byte appended, Shift held and the selection taken to the end",
+         {1, 2, 3, 4},
+         [&](Editor& e) {
+             e.AppendBuffer(&one, 1, "", true);
+             e.Seek(0, 0);
+         },
+         [&](Editor& e) {
+             shiftHeld(e);
+             QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+         },
+         true},
+        {"removal undone with Shift held",
+         {1, 2, 3, 4, 5},
+         [](Editor& e) {
+             e.NewSelection(1, 3);
+             e.DeleteSelection("");
+         },
+         shiftHeld,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownEditor shown(0);
+        Editor& e = *shown;
+        LoadBytes(e, c.data);
+        c.step(e);
+        c.beforeUndo(e);
+        ASSERT_TRUE(e.Undo());
+        EXPECT_TRUE(SelectionInsideData(e));
+        EXPECT_EQ(DataOf(e), c.data);
+        EXPECT_FALSE(e.IsSelectingNow());
+        EXPECT_EQ(ErrorOf([&] { e.GetSelectionAsHex(); }), "");
+        EXPECT_EQ(ErrorOf([&] { e.CBCopy(); }), "");
+        if (c.redo) {
+            shiftHeld(e);
+            ASSERT_TRUE(e.Redo());
+            EXPECT_TRUE(SelectionInsideData(e));
+            shiftHeld(e);
+            ASSERT_TRUE(e.Undo());
+            EXPECT_TRUE(SelectionInsideData(e));
+        }
+        EXPECT_EQ(ErrorOf([&] { e.DeleteSelection(""); }), "");
+        EXPECT_TRUE(SelectionInsideData(e));
+    }
+
+    // A load of nothing over a selection.
+    ShownEditor shown(16);
+    Editor& e = *shown;
+    e.NewSelection(2, 5);
+    LoadBytes(e, {});
+    EXPECT_TRUE(SelectionInsideData(e));
+    EXPECT_EQ(e.GetSelCount(), 0);
+    // Nothing to delete: no error from the key handler, nothing changes.
+    QTest::keyClick(&e, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(e.GetDataSize(), 0);
+    EXPECT_FALSE(e.GetModified());
 }
