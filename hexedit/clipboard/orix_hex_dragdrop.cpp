@@ -219,7 +219,19 @@ void TOrixHexEditorEx::MoveDraggedData(const std::string& bytes, int32_t pos) {
     // Anywhere from the range's start to just behind it, the bytes stay where they are.
     if (pos >= first && pos <= first + count) return;
     const QScopedValueRollback<bool> override(FSizeChangeOverride, true);
+    // Inside an open undo group nothing is recorded and the group is the move's one step; a
+    // failure is taken back from a copy of the bytes the move touches instead of by records.
+    const bool grouped = FUndoStore->UpdateLevel() > 0;
     const int32_t records = FUndoStore->RecordCount();
+    const int32_t size = GetDataSize();
+    const int32_t lo = std::min(pos, first), hi = std::max(pos, first + count);
+    std::string touched;
+    if (grouped) {
+        touched.resize(static_cast<size_t>(hi - lo));
+        ReadBuffer(touched.data(), lo, hi - lo);
+    }
+    const bool modified = FModifiedFlag, groupChanged = FUndoGroupChanged;
+    const bool unrecorded = FUnrecordedChange;
     try {
         // The copy first: whatever fails after it, no byte is lost.
         InsertBuffer(bytes.data(), count, pos, kDataDropped, true);
@@ -229,14 +241,29 @@ void TOrixHexEditorEx::MoveDraggedData(const std::string& bytes, int32_t pos) {
     } catch (...) {
         // Back to the data as it was before the drop.
         try {
-            for (int32_t n = FUndoStore->RecordCount() - records; n > 0; --n)
-                if (!FUndoStore->Undo()) break;
-            FUndoStore->ResetRedo();
+            if (grouped) {
+                // Behind the touched bytes lies the old rest of the data, moved up by the copy
+                // when the removal did not happen.
+                if (GetDataSize() != size) MoveFileMem(hi + count, hi, size - hi);
+                FDataStore.SetSize(size);
+                FDataStore.WriteBufferAt(touched.data(), lo, hi - lo);
+                FModifiedFlag = modified;
+                FUndoGroupChanged = groupChanged;
+                FUnrecordedChange = unrecorded;
+                CalcSizes();
+                MoveCaretTo(first, GetInCharField());
+                SetSelection(first, first, first + count - 1);
+                viewport()->update();
+            } else {
+                for (int32_t n = FUndoStore->RecordCount() - records; n > 0; --n)
+                    if (!FUndoStore->Undo()) break;
+                FUndoStore->ResetRedo();
+            }
         } catch (...) {
         }
         throw;
     }
-    CombineUndo(2, kDataMoved);
+    if (!grouped) CombineUndo(2, kDataMoved);
     const int32_t at = pos > first ? pos - count : pos;
     MoveCaretTo(at + count - 1, GetInCharField());
     SetSelection(at, at, at + count - 1);

@@ -398,6 +398,62 @@ TEST(DragSource, ChangeHandlerThatRaisesOnceLosesNoByte) {
     EXPECT_FALSE(f->IsDragging());
 }
 
+// Inside an open undo group the group is the move's one step: the move raises nothing, and a
+// move that fails on the way leaves the data as it was.
+TEST(DragSource, MoveInsideAnOpenUndoGroup) {
+    const struct {
+        const char* description; // "": a group without one, which keeps no step on a new control
+        int first, dropAt;
+        int failingChange; // 0: none; n: the change handler raises once, at its n-th call
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"group", 2, 10, 0, PatternAt({0, 1, 6, 7, 8, 9, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15})},
+        {"group", 10, 2, 0, PatternAt({0, 1, 10, 11, 12, 13, 2, 3, 4, 5, 6, 7, 8, 9, 14, 15})},
+        {"", 2, 10, 0, PatternAt({0, 1, 6, 7, 8, 9, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15})},
+        {"group", 2, 10, 1, Pattern(16)},
+        {"group", 2, 10, 2, Pattern(16)},
+        {"group", 10, 2, 1, Pattern(16)},
+        {"group", 10, 2, 2, Pattern(16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "'" << c.description << "' " << c.first << ".." << c.first + 3 << " to "
+                     << c.dropAt << " failing change " << c.failingChange);
+        DndFixture f(16);
+        f->NewSelection(c.first, c.first + 3);
+        int calls = 0;
+        if (c.failingChange)
+            f->OnChange = [&](TCustomOrixHexEditor*) {
+                if (++calls == c.failingChange) throw std::runtime_error("handler failed");
+            };
+        f->UndoBeginUpdate(c.description);
+        SetDragLoop([&](QDrag& drag, Qt::DropActions allowed) {
+            Qt::DropAction effect = Qt::MoveAction;
+            const QPoint at = CellPoint(*f, c.dropAt);
+            f->DropTarget().DragEnter(drag.mimeData(), 0, allowed, at, effect);
+            f->DropTarget().Drop(drag.mimeData(), 0, allowed, at, effect);
+            return effect;
+        });
+        StartDragAt(*f, c.first + 1);
+        EXPECT_EQ(DataOf(*f), c.expected);
+        if (c.failingChange) {
+            EXPECT_EQ(f.reported, std::vector<std::string>{"handler failed"});
+            EXPECT_EQ(f->GetSelCount(), 4);
+            EXPECT_EQ(f->SelFirst(), c.first);
+        } else {
+            EXPECT_TRUE(f.reported.empty());
+        }
+        f->OnChange = nullptr;
+        EXPECT_EQ(f->UndoEndUpdate(), 0);
+        if (*c.description && !c.failingChange) {
+            EXPECT_EQ(f->GetUndoDescription(), c.description);
+            ASSERT_TRUE(f->Undo());
+            EXPECT_EQ(DataOf(*f), Pattern(16));
+        }
+        EXPECT_FALSE(f->GetCanUndo());
+    }
+}
+
 TEST(DragSource, OutcomeOfTheDragLoop) {
     struct Case {
         Qt::DropAction result;
