@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 struct State {
@@ -650,4 +651,80 @@ TEST(UndoRedo, TheSelectionStaysInsideTheData) {
     QTest::keyClick(&e, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(e.GetDataSize(), 0);
     EXPECT_FALSE(e.GetModified());
+}
+
+// The same through seeded random programs of edits, undo and redo, groups, loads, size and
+// mode changes and keyboard selection: after every step the selection lies inside the data and
+// the selection's bytes can be read.
+TEST(UndoRedo, TheSelectionStaysInsideTheDataThroughRandomSteps) {
+    TestApp();
+    std::mt19937 rng(20261212);
+    auto below = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % unsigned(n)); };
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    auto shift = [](Editor& e, QEvent::Type type) {
+        // As X11 delivers Shift: the modifiers from before the key went down or up.
+        QKeyEvent event(type, Qt::Key_Shift,
+                        type == QEvent::KeyPress ? Qt::NoModifier : Qt::ShiftModifier);
+        QApplication::sendEvent(&e, &event);
+    };
+    const std::vector<std::pair<const char*, std::function<void(Editor&, int)>>> steps = {
+        {"load", [&](Editor& e, int) { LoadBytes(e, std::vector<uint8_t>(below(9))); }},
+        {"insert",
+         [&](Editor& e, int size) {
+             e.InsertBuffer(bytes, 1 + below(3), below(size + 1), "", below(2));
+         }},
+        {"append", [&](Editor& e, int) { e.AppendBuffer(bytes, 1 + below(3), "", below(2)); }},
+        {"delete",
+         [&](Editor& e, int size) {
+             e.NewSelection(below(size), below(size));
+             e.DeleteSelection("");
+         }},
+        {"replace",
+         [&](Editor& e, int size) {
+             e.Replace(bytes, below(size), below(3), below(3), "", below(2));
+         }},
+        {"change byte",
+         [&](Editor& e, int size) { e.IntChangeByte(e.GetDataAt(0), 9, below(size), ""); }},
+        {"insert nibble", [&](Editor& e, int size) { e.InsertNibble(below(size), below(2), ""); }},
+        {"delete nibble", [&](Editor& e, int size) { e.DeleteNibble(below(size), below(2), ""); }},
+        {"set size", [&](Editor& e, int) { e.SetDataSize(below(12)); }},
+        {"undo", [](Editor& e, int) { e.Undo(); }},
+        {"redo", [](Editor& e, int) { e.Redo(); }},
+        {"begin group", [&](Editor& e, int) { e.UndoBeginUpdate(below(2) ? "group" : ""); }},
+        {"end group", [](Editor& e, int) { e.UndoEndUpdate(); }},
+        {"unmodify", [](Editor& e, int) { e.SetModified(false); }},
+        {"Shift down", [&](Editor& e, int) { shift(e, QEvent::KeyPress); }},
+        {"Shift up", [&](Editor& e, int) { shift(e, QEvent::KeyRelease); }},
+        {"Shift+Right",
+         [](Editor& e, int) { QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier); }},
+        {"Ctrl+Shift+End",
+         [](Editor& e, int) {
+             QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+         }},
+        {"Ctrl+Delete",
+         [](Editor& e, int) { QTest::keyClick(&e, Qt::Key_Delete, Qt::ControlModifier); }},
+        {"select all", [](Editor& e, int) { e.SelectAll(); }},
+        {"seek", [&](Editor& e, int size) { e.Seek(below(size), 0); }},
+        {"insert mode", [&](Editor& e, int) { e.SetInsertMode(below(2)); }},
+        {"unicode", [&](Editor& e, int) { e.SetUnicodeCharacters(below(2)); }},
+        {"unit", [&](Editor& e, int) { e.SetBytesPerUnit(1 << below(3)); }},
+    };
+    for (int program = 0; program < 1500; ++program) {
+        ShownEditor shown(0);
+        Editor& e = *shown;
+        // Refusals are part of the game; only the selection is judged.
+        TCustomGrid::ReportException() = [](const std::exception&) {};
+        std::string trace;
+        for (int n = 0; n < 60; ++n) {
+            const auto& [name, step] = steps[static_cast<size_t>(below(int(steps.size())))];
+            trace += std::string("\n  ") + name;
+            try {
+                step(e, e.GetDataSize());
+            } catch (const EOrixHexEditor&) {
+            }
+            ASSERT_TRUE(SelectionInsideData(e)) << "program " << program << ':' << trace;
+            ASSERT_EQ(ErrorOf([&] { e.GetSelectionAsHex(); }), "")
+                << "program " << program << ':' << trace;
+        }
+    }
 }
