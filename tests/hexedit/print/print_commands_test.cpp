@@ -25,33 +25,6 @@ QPrinter& PdfPrinter(const QString& file, int dpi) {
     return device;
 }
 
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file) {
-    const QRegularExpression pages("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption);
-    const auto match = pages.match(RunTool("pdfinfo", {file}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// Prints pages 1 to PrintNumPages as one document, as a host does.
-int PrintDocument(TOrixHexEditorEx& editor) {
-    TPrinter& printer = Printer();
-    printer.BeginDoc();
-    const int pages = editor.PrintNumPages();
-    for (int k = 1; k <= pages; ++k) {
-        if (k > 1) printer.NewPage();
-        editor.Print(k);
-    }
-    printer.EndDoc();
-    return pages;
-}
-
 // Set up as a host program sets the control up: a fixed 15-pixel font on screen and paper,
 // 16 bytes a row, offsets written "0x...:", and changed bytes on a light colour that a
 // monochrome print must turn white.
