@@ -256,6 +256,35 @@ TEST(PrintCommands, PrinterErrors) {
     Printer().EndDoc();
 }
 
+TEST(PrintCommands, NarrowPaperPrintsOnlyPagesThatHoldRows) {
+    // At 300 dpi the default margins leave no width at all on 40 mm paper, and 118 pixels on a
+    // 62 mm label, where the rows print at a small size.
+    QTemporaryDir dir;
+    struct Case {
+        double widthMm;
+        bool prints;
+    };
+    for (const Case& c : {Case{40, false}, Case{62, true}}) {
+        const QString file = dir.filePath(QString("narrow%1.pdf").arg(c.widthMm));
+        PdfPrinter(file, 300).setPageSize(QPageSize(QSizeF(c.widthMm, 100), QPageSize::Millimeter));
+        ShownEditor e(1000);
+        HostSetUp(*e);
+        const std::string name = std::to_string(c.widthMm) + " mm";
+        if (!c.prints) {
+            EXPECT_EQ(e->PrintNumPages(), 0) << name;
+            Printer().BeginDoc();
+            ExpectMessage([&] { e->Print(1); }, "Invalid page index");
+            Printer().EndDoc();
+            continue;
+        }
+        const int pages = PrintDocument(*e);
+        ASSERT_GE(pages, 1) << name;
+        EXPECT_EQ(PdfPages(file), pages) << name;
+        const QString text = RunTool("pdftotext", {"-layout", file, "-"});
+        EXPECT_TRUE(text.contains("0x3E0:")) << name << ": " << text.left(300).toStdString();
+    }
+}
+
 TEST(PrintCommands, DocumentsToPdf) {
     QTemporaryDir dir;
     const QRegularExpression offsetAtStart("^\\s*0x([0-9A-F]+):");
