@@ -58,8 +58,9 @@ inline int PdfPages(const QString& file) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// Prints pages 1 to PrintNumPages as one document, as a host does.
-inline int PrintDocument(TOrixHexEditorEx& editor) {
+// Prints pages 1 to PrintNumPages as one document, as a host does; beforeEnd runs after the
+// last page.
+inline int PrintDocument(TOrixHexEditorEx& editor, const std::function<void()>& beforeEnd = {}) {
     TPrinter& printer = Printer();
     printer.BeginDoc();
     const int pages = editor.PrintNumPages();
@@ -67,6 +68,7 @@ inline int PrintDocument(TOrixHexEditorEx& editor) {
         if (k > 1) printer.NewPage();
         editor.Print(k);
     }
+    if (beforeEnd) beforeEnd();
     printer.EndDoc();
     return pages;
 }
