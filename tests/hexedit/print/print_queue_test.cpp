@@ -3,6 +3,7 @@
 // that write PDF. Where no scheduler can run here, the tests skip and say why.
 #include "print_test_env.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -55,8 +56,9 @@ protected:
         if (geteuid() != 0) GTEST_SKIP() << "the scheduler and the PDF backend need root";
         cupsd_ = FindTool("cupsd");
         lpadmin_ = FindTool("lpadmin");
-        if (cupsd_.isEmpty() || lpadmin_.isEmpty())
-            GTEST_SKIP() << "cupsd or lpadmin is not installed";
+        lpstat_ = FindTool("lpstat");
+        if (cupsd_.isEmpty() || lpadmin_.isEmpty() || lpstat_.isEmpty())
+            GTEST_SKIP() << "cupsd, lpadmin or lpstat is not installed";
         if (!QFile::exists(kPdfPpd) || !QFile::exists(kPdfBackend))
             GTEST_SKIP() << "the cups-pdf printer driver is not installed";
         // A short path: the socket's name must fit a socket address.
@@ -89,13 +91,14 @@ protected:
         // This process's requests, and the tools it runs, go to this scheduler only.
         qputenv("CUPS_SERVER", socket_.toUtf8());
         cupsSetServer(socket_.toUtf8().constData());
-        for (int i = 0; i < 100 && !Running(); ++i) {
+        const QDeadlineTimer deadline(10000);
+        while (!Running()) {
             if (scheduler_.state() == QProcess::NotRunning)
                 GTEST_SKIP() << "cupsd stopped: " << scheduler_.readAll().toStdString()
                              << ReadText(root_ + "/log/error_log").toStdString();
+            if (deadline.hasExpired()) GTEST_SKIP() << "cupsd does not answer within 10 s";
             QThread::msleep(100);
         }
-        if (!Running()) GTEST_SKIP() << "cupsd does not answer within 10 s";
     }
 
     void TearDown() override {
@@ -116,7 +119,7 @@ protected:
     bool Running() {
         if (!QFile::exists(socket_)) return false;
         QProcess lpstat;
-        lpstat.start(FindTool("lpstat"), {"-r"});
+        lpstat.start(lpstat_, {"-r"});
         return lpstat.waitForFinished(5000) && lpstat.exitCode() == 0 &&
                lpstat.readAllStandardOutput().contains("scheduler is running");
     }
@@ -184,7 +187,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    QString root_, socket_, cupsd_, lpadmin_, title_;
+    QString root_, socket_, cupsd_, lpadmin_, lpstat_, title_;
     QProcess scheduler_;
 };
 
