@@ -10,6 +10,7 @@ packages=(
   srecord binutils
   fonts-wqy-microhei xvfb xauth
   poppler-utils
+  cups printer-driver-cups-pdf libcups2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

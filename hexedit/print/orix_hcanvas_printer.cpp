@@ -430,6 +430,9 @@ int32_t TOrixHCanvasPrinter::PrintPage(bool measureOnly, int32_t page) {
             canvas.Font = font;
         }
     }
+    // A rectangle narrower than one cell, even at 1 point, holds no row: a page of it would be
+    // blank, so none is counted or drawn.
+    if (canvas.DeviceTextWidth(QStringLiteral("w")) > FRect.Width()) return 0;
     const int32_t lineHeight = std::max(1, canvas.DeviceTextHeight(row.Text));
 
     int64_t y = FRect.Top;

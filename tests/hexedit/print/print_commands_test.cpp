@@ -25,33 +25,6 @@ QPrinter& PdfPrinter(const QString& file, int dpi) {
     return device;
 }
 
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file) {
-    const QRegularExpression pages("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption);
-    const auto match = pages.match(RunTool("pdfinfo", {file}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// Prints pages 1 to PrintNumPages as one document, as a host does.
-int PrintDocument(TOrixHexEditorEx& editor) {
-    TPrinter& printer = Printer();
-    printer.BeginDoc();
-    const int pages = editor.PrintNumPages();
-    for (int k = 1; k <= pages; ++k) {
-        if (k > 1) printer.NewPage();
-        editor.Print(k);
-    }
-    printer.EndDoc();
-    return pages;
-}
-
 // Set up as a host program sets the control up: a fixed 15-pixel font on screen and paper,
 // 16 bytes a row, offsets written "0x...:", and changed bytes on a light colour that a
 // monochrome print must turn white.
@@ -281,6 +254,35 @@ TEST(PrintCommands, PrinterErrors) {
     Printer().BeginDoc();
     ExpectMessage([&] { empty->Print(1); }, "Invalid page index");
     Printer().EndDoc();
+}
+
+TEST(PrintCommands, NarrowPaperPrintsOnlyPagesThatHoldRows) {
+    // At 300 dpi the default margins leave no width at all on 40 mm paper, and 118 pixels on a
+    // 62 mm label, where the rows print at a small size.
+    QTemporaryDir dir;
+    struct Case {
+        double widthMm;
+        bool prints;
+    };
+    for (const Case& c : {Case{40, false}, Case{62, true}}) {
+        const QString file = dir.filePath(QString("narrow%1.pdf").arg(c.widthMm));
+        PdfPrinter(file, 300).setPageSize(QPageSize(QSizeF(c.widthMm, 100), QPageSize::Millimeter));
+        ShownEditor e(1000);
+        HostSetUp(*e);
+        const std::string name = std::to_string(c.widthMm) + " mm";
+        if (!c.prints) {
+            EXPECT_EQ(e->PrintNumPages(), 0) << name;
+            Printer().BeginDoc();
+            ExpectMessage([&] { e->Print(1); }, "Invalid page index");
+            Printer().EndDoc();
+            continue;
+        }
+        const int pages = PrintDocument(*e);
+        ASSERT_GE(pages, 1) << name;
+        EXPECT_EQ(PdfPages(file), pages) << name;
+        const QString text = RunTool("pdftotext", {"-layout", file, "-"});
+        EXPECT_TRUE(text.contains("0x3E0:")) << name << ": " << text.left(300).toStdString();
+    }
 }
 
 TEST(PrintCommands, DocumentsToPdf) {

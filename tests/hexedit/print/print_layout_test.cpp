@@ -800,3 +800,36 @@ TEST(PrintPages, UnicodeWithOddDataPrintsItsLastPage) {
     const TTextWithAttr last = printer.BuildRowText(32, 32, 4);
     EXPECT_EQ(last.Text.right(8).toStdString(), "Q       ");
 }
+
+TEST(PrintPages, RectangleNarrowerThanOneCellHoldsNoRow) {
+    // The font goes down to 1 point; a rectangle narrower than one cell at that size would give
+    // blank pages, one as wide prints a row cut at its right edge.
+    ImageCanvas measure;
+    QFont smallest = measure.canvas.Font;
+    smallest.setPointSize(1);
+    measure.canvas.Font = smallest;
+    const int cell = measure.CellWidth();
+    ASSERT_GT(cell, 0);
+    struct Case {
+        int left, width;
+        bool holdsRows;
+    };
+    const std::vector<Case> cases = {
+        {236, 0, false}, {500, -40, false}, {10, cell - 1, false}, {10, cell, true}};
+    for (const Case& c : cases) {
+        Printing p(Pattern(1000));
+        const QImage blank = p.page.image.copy();
+        const TRect rect{c.left, 0, c.left + c.width, 10 * p.page.LineHeight()};
+        TOrixHCanvasPrinter printer = p.Printer({pfMonochrome}, rect);
+        if (c.holdsRows) {
+            EXPECT_GT(printer.RowsPerPage(), 0) << c.width;
+            EXPECT_GT(printer.PageCount(), 0) << c.width;
+            EXPECT_GT(printer.PrintPage(false, 1), 0) << c.width;
+            continue;
+        }
+        EXPECT_EQ(printer.RowsPerPage(), 0) << c.width;
+        EXPECT_EQ(printer.PageCount(), 0) << c.width;
+        EXPECT_EQ(printer.PrintPage(false, 1), -1) << c.width;
+        EXPECT_EQ(p.page.Finish(), blank) << c.width;
+    }
+}

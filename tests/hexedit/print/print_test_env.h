@@ -1,11 +1,15 @@
 #pragma once
 // Shared set-up of the printing tests: an editor with chosen data and a canvas on an image
-// with a font drawn without antialiasing, so that pixels are exactly the colours drawn.
+// with a font drawn without antialiasing, so that pixels are exactly the colours drawn; whole
+// documents printed as a host prints them, read back with poppler's tools.
 #include "hex_test_env.h"
 #include "orix_hcanvas_printer.h"
+#include "printer.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 
 struct ImageCanvas {
     QImage image;
@@ -38,4 +42,33 @@ struct ImageCanvas {
 
 inline std::vector<uint8_t> Bytes(const char* text, size_t size) {
     return std::vector<uint8_t>(text, text + size);
+}
+
+inline QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline int PdfPages(const QString& file) {
+    const QRegularExpression pages("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption);
+    const auto match = pages.match(RunTool("pdfinfo", {file}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Prints pages 1 to PrintNumPages as one document, as a host does; beforeEnd runs after the
+// last page.
+inline int PrintDocument(TOrixHexEditorEx& editor, const std::function<void()>& beforeEnd = {}) {
+    TPrinter& printer = Printer();
+    printer.BeginDoc();
+    const int pages = editor.PrintNumPages();
+    for (int k = 1; k <= pages; ++k) {
+        if (k > 1) printer.NewPage();
+        editor.Print(k);
+    }
+    if (beforeEnd) beforeEnd();
+    printer.EndDoc();
+    return pages;
 }
