@@ -577,7 +577,6 @@ TEST(UndoRedo, TheSelectionStaysInsideTheData) {
         const char* name;
         std::vector<uint8_t> data;
         Fn step, beforeUndo;
-        bool redo; // also redone, then undone again
     } cases[] = {
         {"nibble inserted, Shift held at the end",
          {0x00},
@@ -585,16 +584,14 @@ TEST(UndoRedo, TheSelectionStaysInsideTheData) {
              e.InsertNibble(0, true, "");
              e.Seek(1, 0);
          },
-         shiftHeld,
-         true},
+         shiftHeld},
         {"byte appended and selected with all, Shift held",
          {1, 2, 3, 4},
          [&](Editor& e) {
              e.AppendBuffer(&one, 1, "", true);
              e.SelectAll();
          },
-         shiftHeld,
-         true},
+         shiftHeld},
         {"byte appended, Shift held and the selection taken to the end",
          {1, 2, 3, 4},
          [&](Editor& e) {
@@ -604,16 +601,14 @@ TEST(UndoRedo, TheSelectionStaysInsideTheData) {
          [&](Editor& e) {
              shiftHeld(e);
              QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
-         },
-         true},
+         }},
         {"removal undone with Shift held",
          {1, 2, 3, 4, 5},
          [](Editor& e) {
              e.NewSelection(1, 3);
              e.DeleteSelection("");
          },
-         shiftHeld,
-         true},
+         shiftHeld},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -628,14 +623,13 @@ TEST(UndoRedo, TheSelectionStaysInsideTheData) {
         EXPECT_FALSE(e.IsSelectingNow());
         EXPECT_EQ(ErrorOf([&] { e.GetSelectionAsHex(); }), "");
         EXPECT_EQ(ErrorOf([&] { e.CBCopy(); }), "");
-        if (c.redo) {
-            shiftHeld(e);
-            ASSERT_TRUE(e.Redo());
-            EXPECT_TRUE(SelectionInsideData(e));
-            shiftHeld(e);
-            ASSERT_TRUE(e.Undo());
-            EXPECT_TRUE(SelectionInsideData(e));
-        }
+        // Redone and undone again, Shift held each time.
+        shiftHeld(e);
+        ASSERT_TRUE(e.Redo());
+        EXPECT_TRUE(SelectionInsideData(e));
+        shiftHeld(e);
+        ASSERT_TRUE(e.Undo());
+        EXPECT_TRUE(SelectionInsideData(e));
         EXPECT_EQ(ErrorOf([&] { e.DeleteSelection(""); }), "");
         EXPECT_TRUE(SelectionInsideData(e));
     }
