@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -20,6 +21,18 @@ constexpr int kStringBufferSize = 256;
 // in a descriptor is stored as a NUL byte, which a C string comparison would take for the end.
 bool TextIs(const char* text, int length, std::string_view expected) {
     return length >= 0 && std::string_view(text, static_cast<size_t>(length)) == expected;
+}
+
+// The first alternate setting of the first interface of the first configuration, or null when
+// the device lists none. Every count is checked before its array is read: a broken or hostile
+// device may give a count of zero behind a pointer to an empty block.
+const usb_interface_descriptor* FirstAltSetting(const usb_device& dev) {
+    if (dev.descriptor.bNumConfigurations == 0 || dev.config == nullptr) return nullptr;
+    const usb_config_descriptor& config = dev.config[0];
+    if (config.bNumInterfaces == 0 || config.interface == nullptr) return nullptr;
+    const usb_interface& iface = config.interface[0];
+    if (iface.num_altsetting <= 0 || iface.altsetting == nullptr) return nullptr;
+    return &iface.altsetting[0];
 }
 
 template <typename Fn> Fn Lookup(void* handle, const char* name) {
@@ -107,8 +120,14 @@ int TUsbBulk::prog_open(int vendorId, int productId) {
     l.FindBusses();
     l.FindDevices();
 
+    // A broken library may hand out a list whose last entry points back into it. Each bus and
+    // device is visited once; coming back to one already seen ends the search, unfound.
+    std::unordered_set<const usb_bus*> busesSeen;
+    std::unordered_set<const usb_device*> devicesSeen;
     for (usb_bus* bus = l.GetBusses(); bus != nullptr; bus = bus->next) {
+        if (!busesSeen.insert(bus).second) return 0;
         for (usb_device* dev = bus->devices; dev != nullptr; dev = dev->next) {
+            if (!devicesSeen.insert(dev).second) return 0;
             if (dev->descriptor.idVendor != vendorId || dev->descriptor.idProduct != productId)
                 continue;
             dev_handle = l.Open(dev);
@@ -128,10 +147,7 @@ int TUsbBulk::prog_open(int vendorId, int productId) {
             const bool big = TextIs(text, r, kProductStringBigEndian);
             // A device that lists no interface cannot be claimed; it is skipped rather than
             // walked into.
-            const usb_interface_descriptor* alt = nullptr;
-            if (dev->config != nullptr && dev->config[0].interface != nullptr &&
-                dev->config[0].interface[0].altsetting != nullptr)
-                alt = &dev->config[0].interface[0].altsetting[0];
+            const usb_interface_descriptor* alt = FirstAltSetting(*dev);
             if ((!little && !big) || alt == nullptr) {
                 l.Close(dev_handle);
                 dev_handle = nullptr;

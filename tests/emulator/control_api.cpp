@@ -38,6 +38,14 @@ int emu_add_programmer(int variant) {
     return AddProgrammer(State(), variant);
 }
 
+void emu_set_bus_next(int bus, int next_bus) {
+    Emulator& s = State();
+    if (next_bus == 0)
+        s.busNext.erase(bus);
+    else
+        s.busNext[bus] = next_bus;
+}
+
 int emu_device_count(void) {
     return static_cast<int>(State().devices.size());
 }
@@ -63,6 +71,21 @@ void emu_set_device_option(int device, int option, int value) {
         break;
     case EMU_OPT_BUS:
         d->bus = value;
+        break;
+    case EMU_OPT_CONFIG_COUNT:
+        d->configCount = std::clamp(value, 0, 255);
+        break;
+    case EMU_OPT_INTERFACE_COUNT:
+        d->interfaceCount = std::clamp(value, 0, 255);
+        break;
+    case EMU_OPT_ALTSETTING_COUNT:
+        d->altsettingCount = value;
+        break;
+    case EMU_OPT_STALE_ENTRY:
+        d->staleEntry = value != 0;
+        break;
+    case EMU_OPT_NEXT_DEVICE:
+        d->nextDevice = value;
         break;
     default:
         break;

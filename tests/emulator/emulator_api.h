@@ -90,6 +90,17 @@ enum {
     EMU_OPT_INTERFACE_NUMBER, // bInterfaceNumber of the first interface (default 0)
     EMU_OPT_NO_CONFIG,        // non-zero: the device lists no configuration (config null)
     EMU_OPT_BUS,              // the bus number the device sits on (default 1)
+    // The counts of the descriptor arrays, as a broken or hostile device may give them; each
+    // array holds as many entries as its count says (none for zero or less), behind a pointer
+    // that is never null, so that reading an entry a zero count does not promise is an
+    // over-read of an empty block.
+    EMU_OPT_CONFIG_COUNT,     // bNumConfigurations, 0 to 255 (default 1)
+    EMU_OPT_INTERFACE_COUNT,  // bNumInterfaces of each configuration, 0 to 255 (default 1)
+    EMU_OPT_ALTSETTING_COUNT, // num_altsetting of each interface, any int (default 1)
+    EMU_OPT_STALE_ENTRY,      // non-zero: an array whose count is zero or less still holds one
+                              // whole entry, as a library that reuses its buffers may leave it
+    EMU_OPT_NEXT_DEVICE,      // the device (by index) that this one's `next` points at, so
+                              // that a device list can loop; -1 (default): the listed order
 };
 
 // Chip families, as the chip database numbers them.
@@ -124,6 +135,10 @@ int emu_add_device(int vendor_id, int product_id, const char* manufacturer, cons
 int emu_add_programmer(int variant); // the good programmer of that variant
 int emu_device_count(void);
 void emu_set_device_option(int device, int option, int value);
+// Makes the `next` of bus number `bus` point at bus number `next_bus`, so that the bus list
+// can loop; 0 gives the listed order back. Only buses that hold a device exist. emu_reset
+// clears every such link.
+void emu_set_bus_next(int bus, int next_bus);
 // Sets the manufacturer (index 1) or product (index 2) string to length bytes of UTF-8, so
 // that it may hold a U+0000.
 void emu_set_device_string(int device, int index, const char* text, int length);
@@ -180,6 +195,7 @@ public:
         Resolve(add_programmer, "emu_add_programmer");
         Resolve(device_count, "emu_device_count");
         Resolve(set_device_option, "emu_set_device_option");
+        Resolve(set_bus_next, "emu_set_bus_next");
         Resolve(set_device_string, "emu_set_device_string");
         Resolve(set_string_descriptor, "emu_set_string_descriptor");
         Resolve(unplug_after, "emu_unplug_after");
@@ -240,6 +256,7 @@ public:
     int (*add_programmer)(int) = nullptr;
     int (*device_count)() = nullptr;
     void (*set_device_option)(int, int, int) = nullptr;
+    void (*set_bus_next)(int, int) = nullptr;
     void (*set_device_string)(int, int, const char*, int) = nullptr;
     void (*set_string_descriptor)(int, int, const unsigned char*, int) = nullptr;
     void (*unplug_after)(int, int) = nullptr;

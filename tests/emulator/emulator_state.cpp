@@ -32,6 +32,7 @@ void Emulator::Reset() {
     nodes.clear();
     buses.clear();
     listed = false;
+    busNext.clear();
     chip = Chip{};
     chip.memory.assign(0x10000, 0xFF);
     faults.clear();
@@ -243,25 +244,45 @@ void BuildBusList() {
             n.endpoints[e].bmAttributes = 2; // bulk
             n.endpoints[e].wMaxPacketSize = 64;
         }
-        n.alt.bLength = 9;
-        n.alt.bDescriptorType = 4;
-        n.alt.bInterfaceNumber = static_cast<uint8_t>(d.interfaceNumber);
-        n.alt.bNumEndpoints = 3;
-        n.alt.bInterfaceClass = 0xFF;
-        n.alt.endpoint = n.endpoints.data();
-        n.iface.altsetting = &n.alt;
-        n.iface.num_altsetting = 1;
-        n.config.bLength = 9;
-        n.config.bDescriptorType = 2;
-        n.config.wTotalLength = 9 + 9 + 3 * 7;
-        n.config.bNumInterfaces = 1;
-        n.config.bConfigurationValue = 1;
-        n.config.bmAttributes = 0x80;
-        n.config.MaxPower = 50;
-        n.config.interface = &n.iface;
+        // Every entry of an array is the same; an array whose count promises nothing is empty
+        // (new T[0] is a real, zero-byte block) unless a stale entry is asked for.
+        const auto entries = [&d](int count) {
+            return static_cast<size_t>(count > 0 ? count : d.staleEntry ? 1 : 0);
+        };
+        const size_t alts = entries(d.altsettingCount);
+        n.alts.reset(new usb_interface_descriptor[alts]());
+        for (size_t a = 0; a < alts; ++a) {
+            usb_interface_descriptor& alt = n.alts[a];
+            alt.bLength = 9;
+            alt.bDescriptorType = 4;
+            alt.bInterfaceNumber = static_cast<uint8_t>(d.interfaceNumber);
+            alt.bAlternateSetting = static_cast<uint8_t>(a);
+            alt.bNumEndpoints = 3;
+            alt.bInterfaceClass = 0xFF;
+            alt.endpoint = n.endpoints.data();
+        }
+        const size_t interfaces = entries(d.interfaceCount);
+        n.interfaces.reset(new usb_interface[interfaces]());
+        for (size_t k = 0; k < interfaces; ++k) {
+            n.interfaces[k].altsetting = n.alts.get();
+            n.interfaces[k].num_altsetting = d.altsettingCount;
+        }
+        const size_t configs = entries(d.configCount);
+        n.configs.reset(new usb_config_descriptor[configs]());
+        for (size_t c = 0; c < configs; ++c) {
+            usb_config_descriptor& config = n.configs[c];
+            config.bLength = 9;
+            config.bDescriptorType = 2;
+            config.wTotalLength = 9 + 9 + 3 * 7;
+            config.bNumInterfaces = static_cast<uint8_t>(d.interfaceCount);
+            config.bConfigurationValue = static_cast<uint8_t>(c + 1);
+            config.bmAttributes = 0x80;
+            config.MaxPower = 50;
+            config.interface = n.interfaces.get();
+        }
         const std::vector<unsigned char> desc = DeviceDescriptor(d);
         std::memcpy(&n.dev.descriptor, desc.data(), sizeof n.dev.descriptor);
-        n.dev.config = d.noConfig ? nullptr : &n.config;
+        n.dev.config = d.noConfig ? nullptr : n.configs.get();
         n.dev.bus = bus;
         n.dev.devnum = static_cast<uint8_t>(i + 2);
         std::snprintf(n.dev.filename, sizeof n.dev.filename, "%03d", static_cast<int>(i + 2));
@@ -281,6 +302,17 @@ void BuildBusList() {
         bus->prev = prev;
         if (prev != nullptr) prev->next = bus;
         prev = bus;
+    }
+    // The links a test bent, so that a list loops back into itself.
+    for (const auto& node : s.nodes) {
+        const int next = s.devices[static_cast<size_t>(node->index)].nextDevice;
+        for (const auto& target : s.nodes)
+            if (target->index == next) node->dev.next = &target->dev;
+    }
+    for (const auto& [number, next] : s.busNext) {
+        const auto from = byNumber.find(number);
+        const auto to = byNumber.find(next);
+        if (from != byNumber.end() && to != byNumber.end()) from->second->next = to->second;
     }
     // The list head is the lowest bus number; keep it first in `buses` for usb_get_busses.
     if (!byNumber.empty()) {
@@ -372,7 +404,7 @@ std::vector<unsigned char> DeviceDescriptor(const Device& d) {
             static_cast<unsigned char>(d.hasManufacturer ? 1 : 0),
             static_cast<unsigned char>(d.hasProduct ? 2 : 0),
             0,
-            1};
+            static_cast<unsigned char>(d.configCount)};
 }
 
 } // namespace emu

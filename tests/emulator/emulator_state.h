@@ -31,19 +31,25 @@ struct Device {
     bool openFails = false;
     int interfaceNumber = 0;
     bool noConfig = false;
+    int configCount = 1;
+    int interfaceCount = 1;
+    int altsettingCount = 1;
+    bool staleEntry = false;
+    int nextDevice = -1; // the device `next` points at, -1 the listed order
     int bus = 1;
     bool plugged = true;
     long unplugAt = -1; // transfer count at which the device vanishes, -1 never
     int claimed = -1;
 };
 
-// What usb_get_busses hands out for one device, kept together so that one allocation holds
-// every pointer the caller may follow.
+// What usb_get_busses hands out for one device, kept together so that the node owns every
+// block the caller may follow. The descriptor arrays are allocated with exactly the entries
+// their counts give, so that a read past them is an over-read a sanitizer sees.
 struct DeviceNode {
     usb_device dev{};
-    usb_config_descriptor config{};
-    usb_interface iface{};
-    usb_interface_descriptor alt{};
+    std::unique_ptr<usb_config_descriptor[]> configs;
+    std::unique_ptr<usb_interface[]> interfaces;
+    std::unique_ptr<usb_interface_descriptor[]> alts;
     std::array<usb_endpoint_descriptor, 3> endpoints{};
     int index = -1;
 };
@@ -78,7 +84,8 @@ struct Emulator {
     std::vector<Device> devices;
     std::vector<std::unique_ptr<usb_bus>> buses;
     std::vector<std::unique_ptr<DeviceNode>> nodes;
-    bool listed = false; // usb_find_devices ran since the last reset
+    bool listed = false;        // usb_find_devices ran since the last reset
+    std::map<int, int> busNext; // bus number -> the bus its `next` points at
     std::set<usb_dev_handle*> handles;
     int badHandles = 0;
     Chip chip;

@@ -1,11 +1,18 @@
 // TUsbBulk against the programmer emulator, through the real run-time binding.
 #include "link_fixture.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,7 +106,7 @@ struct SkipCase {
     int vendor, product;
     std::optional<std::string> manufacturer; // none: the device has no such string
     std::optional<std::string> productString;
-    int option, value; // an EMU_OPT_ for the device, 0 for none
+    std::vector<std::pair<int, int>> options; // EMU_OPT_ settings of the device
 };
 
 void PrintTo(const SkipCase& c, std::ostream* os) {
@@ -120,7 +127,7 @@ TEST_P(SkipTest, PassesOverTheDevice) {
     if (c.productString)
         Emu().set_device_string(bad, 2, c.productString->data(),
                                 static_cast<int>(c.productString->size()));
-    if (c.option != 0) Emu().set_device_option(bad, c.option, c.value);
+    for (const auto& [option, value] : c.options) Emu().set_device_option(bad, option, value);
 
     EXPECT_EQ(link.prog_open(kProgrammerVendorId, kProgrammerProductId), 0);
     EXPECT_EQ(link.dev_handle, nullptr);
@@ -142,33 +149,224 @@ const std::string kNul(1, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Devices, SkipTest,
     ::testing::Values(
-        SkipCase{"OtherVendorId", 0x1FC9, 0x310B, kVendor, "WinUSBComm", 0, 0},
-        SkipCase{"OtherProductId", 0x1FC8, 0x310C, kVendor, "WinUSBComm", 0, 0},
-        SkipCase{"OtherManufacturer", 0x1FC8, 0x310B, "Halvex Electronic", "WinUSBComm", 0, 0},
-        SkipCase{"ManufacturerCase", 0x1FC8, 0x310B, "HALVEX ELECTRONICS", "WinUSBComm", 0, 0},
-        SkipCase{"NoManufacturer", 0x1FC8, 0x310B, std::nullopt, "WinUSBComm", 0, 0},
-        SkipCase{"ManufacturerNulInside", 0x1FC8, 0x310B, kVendor + kNul + "X", "WinUSBComm", 0, 0},
-        SkipCase{"ManufacturerTrailingNul", 0x1FC8, 0x310B, kVendor + kNul, "WinUSBComm", 0, 0},
-        SkipCase{"Manufacturer108TrailingNuls", 0x1FC8, 0x310B, kVendor + std::string(108, '\0'),
-                 "WinUSBComm", 0, 0},
-        SkipCase{"ProductNulInside", 0x1FC8, 0x310B, kVendor, "WinUSBComm" + kNul + " Device", 0,
-                 0},
-        SkipCase{"ProductTrailingNul", 0x1FC8, 0x310B, kVendor, "WinUSBComm" + kNul, 0, 0},
-        SkipCase{"LittleEndianProductTrailingNuls", 0x1FC8, 0x310B, kVendor,
-                 "WinUSBComm Device" + std::string(108, '\0'), 0, 0},
-        SkipCase{"ProductCase", 0x1FC8, 0x310B, kVendor, "WinUSBComm device", 0, 0},
-        SkipCase{"ProductCaseShort", 0x1FC8, 0x310B, kVendor, "winusbcomm", 0, 0},
+        SkipCase{"OtherVendorId", 0x1FC9, 0x310B, kVendor, "WinUSBComm", {}},
+        SkipCase{"OtherProductId", 0x1FC8, 0x310C, kVendor, "WinUSBComm", {}},
+        SkipCase{"OtherManufacturer", 0x1FC8, 0x310B, "Halvex Electronic", "WinUSBComm", {}},
+        SkipCase{"ManufacturerCase", 0x1FC8, 0x310B, "HALVEX ELECTRONICS", "WinUSBComm", {}},
+        SkipCase{"NoManufacturer", 0x1FC8, 0x310B, std::nullopt, "WinUSBComm", {}},
+        SkipCase{"ManufacturerNulInside", 0x1FC8, 0x310B, kVendor + kNul + "X", "WinUSBComm", {}},
+        SkipCase{"ManufacturerTrailingNul", 0x1FC8, 0x310B, kVendor + kNul, "WinUSBComm", {}},
+        SkipCase{"Manufacturer108TrailingNuls",
+                 0x1FC8,
+                 0x310B,
+                 kVendor + std::string(108, '\0'),
+                 "WinUSBComm",
+                 {}},
+        SkipCase{"ProductNulInside", 0x1FC8, 0x310B, kVendor, "WinUSBComm" + kNul + " Device", {}},
+        SkipCase{"ProductTrailingNul", 0x1FC8, 0x310B, kVendor, "WinUSBComm" + kNul, {}},
+        SkipCase{"LittleEndianProductTrailingNuls",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm Device" + std::string(108, '\0'),
+                 {}},
+        SkipCase{"ProductCase", 0x1FC8, 0x310B, kVendor, "WinUSBComm device", {}},
+        SkipCase{"ProductCaseShort", 0x1FC8, 0x310B, kVendor, "winusbcomm", {}},
         // U+0120 reads as "?", so the text can match neither variant.
-        SkipCase{"ProductAboveFF", 0x1FC8, 0x310B, kVendor,
+        SkipCase{"ProductAboveFF",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
                  "WinUSBComm\xC4\xA0"
                  "Device",
-                 0, 0},
-        SkipCase{"OtherProduct", 0x1FC8, 0x310B, kVendor, "WinUSB", 0, 0},
-        SkipCase{"NoProduct", 0x1FC8, 0x310B, kVendor, std::nullopt, 0, 0},
-        SkipCase{"ClaimFails", 0x1FC8, 0x310B, kVendor, "WinUSBComm", EMU_OPT_CLAIM_RESULT, -16},
-        SkipCase{"OpenFails", 0x1FC8, 0x310B, kVendor, "WinUSBComm", EMU_OPT_OPEN_FAILS, 1},
-        SkipCase{"NoConfiguration", 0x1FC8, 0x310B, kVendor, "WinUSBComm", EMU_OPT_NO_CONFIG, 1}),
+                 {}},
+        SkipCase{"OtherProduct", 0x1FC8, 0x310B, kVendor, "WinUSB", {}},
+        SkipCase{"NoProduct", 0x1FC8, 0x310B, kVendor, std::nullopt, {}},
+        SkipCase{
+            "ClaimFails", 0x1FC8, 0x310B, kVendor, "WinUSBComm", {{EMU_OPT_CLAIM_RESULT, -16}}},
+        SkipCase{"OpenFails", 0x1FC8, 0x310B, kVendor, "WinUSBComm", {{EMU_OPT_OPEN_FAILS, 1}}},
+        SkipCase{
+            "NoConfiguration", 0x1FC8, 0x310B, kVendor, "WinUSBComm", {{EMU_OPT_NO_CONFIG, 1}}},
+        // Counts of zero behind pointers that are not null: the block behind them is empty, or
+        // holds an entry the count does not promise, which must not be claimed either.
+        SkipCase{"ZeroConfigurations",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm",
+                 {{EMU_OPT_CONFIG_COUNT, 0}}},
+        SkipCase{"ZeroConfigurationsStaleEntry",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm",
+                 {{EMU_OPT_CONFIG_COUNT, 0}, {EMU_OPT_STALE_ENTRY, 1}}},
+        SkipCase{"ZeroInterfaces",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm",
+                 {{EMU_OPT_INTERFACE_COUNT, 0}}},
+        SkipCase{"ZeroInterfacesStaleEntry",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm",
+                 {{EMU_OPT_INTERFACE_COUNT, 0}, {EMU_OPT_STALE_ENTRY, 1}}},
+        SkipCase{"ZeroAltSettings",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm Device",
+                 {{EMU_OPT_ALTSETTING_COUNT, 0}}},
+        SkipCase{"ZeroAltSettingsStaleEntry",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm Device",
+                 {{EMU_OPT_ALTSETTING_COUNT, 0}, {EMU_OPT_STALE_ENTRY, 1}}},
+        SkipCase{"NegativeAltSettingsStaleEntry",
+                 0x1FC8,
+                 0x310B,
+                 kVendor,
+                 "WinUSBComm",
+                 {{EMU_OPT_ALTSETTING_COUNT, -1}, {EMU_OPT_STALE_ENTRY, 1}}}),
     [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+
+// Runs work in a child process and gives back the text it returned; nothing when the child
+// did not end within the limit (it is then killed) or did not end well. A search that never
+// ends so fails its test at once instead of holding the whole suite until its time-out.
+std::optional<std::string> InChild(std::chrono::milliseconds limit,
+                                   const std::function<std::string()>& work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const std::string text = work();
+        const bool written =
+            ::write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    bool ended = false;
+    const auto deadline = Clock::now() + limit;
+    while (!ended) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        const int r = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char chunk[256];
+        const ssize_t n = ::read(pipeEnds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (n == 0) ended = true;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+enum LoopDeviceKind { OtherDevice, Programmer, RefusingProgrammer };
+
+struct LoopDevice {
+    LoopDeviceKind kind;
+    int bus;
+    int next = -1; // the device its `next` points at, -1 the listed order
+};
+
+struct LoopCase {
+    const char* name;
+    std::vector<LoopDevice> devices;
+    std::vector<std::pair<int, int>> busNext; // bus number -> the bus its `next` points at
+    std::string seen;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoopTest : public LinkTest, public ::testing::WithParamInterface<LoopCase> {};
+
+// A bus or device list whose last entry points back into it: the search visits each entry
+// once and ends, not connected, with nothing left open.
+TEST_P(LoopTest, ListThatLoopsEndsTheSearch) {
+    const LoopCase c = GetParam();
+    Emu().remove_devices();
+    for (const LoopDevice& d : c.devices) {
+        const int i = d.kind == OtherDevice
+                          ? Emu().add_device(kProgrammerVendorId, 0x310C, kProgrammerVendorString,
+                                             "WinUSBComm")
+                          : Emu().add_programmer(0);
+        Emu().set_device_option(i, EMU_OPT_BUS, d.bus);
+        Emu().set_device_option(i, EMU_OPT_NEXT_DEVICE, d.next);
+        if (d.kind == RefusingProgrammer) Emu().set_device_option(i, EMU_OPT_CLAIM_RESULT, -16);
+    }
+    for (const auto& [bus, next] : c.busNext) Emu().set_bus_next(bus, next);
+
+    const std::optional<std::string> seen = InChild(std::chrono::seconds(10), [this] {
+        const int result = link.prog_open(kProgrammerVendorId, kProgrammerProductId);
+        return "open " + std::to_string(result) + ", opened " +
+               std::to_string(Emu().Records(EMU_CALL_OPEN).size()) + ", left open " +
+               std::to_string(Emu().open_handle_count());
+    });
+    ASSERT_TRUE(seen.has_value()) << "the search did not end";
+    EXPECT_EQ(*seen, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, LoopTest,
+    ::testing::Values(
+        LoopCase{"BusListBackToTheFirst",
+                 {{OtherDevice, 1}, {OtherDevice, 2}, {Programmer, 3}},
+                 {{2, 1}},
+                 "open 0, opened 0, left open 0"},
+        LoopCase{
+            "BusPointsAtItself", {{OtherDevice, 1}}, {{1, 1}}, "open 0, opened 0, left open 0"},
+        LoopCase{"BusListIntoTheMiddle",
+                 {{OtherDevice, 1}, {OtherDevice, 2}, {OtherDevice, 3}},
+                 {{3, 2}},
+                 "open 0, opened 0, left open 0"},
+        LoopCase{"DeviceListBackToTheFirst",
+                 {{OtherDevice, 1}, {OtherDevice, 1}, {OtherDevice, 1, 0}},
+                 {},
+                 "open 0, opened 0, left open 0"},
+        LoopCase{
+            "DevicePointsAtItself", {{OtherDevice, 1, 0}}, {}, "open 0, opened 0, left open 0"},
+        LoopCase{"DeviceListIntoTheMiddle",
+                 {{OtherDevice, 1}, {OtherDevice, 1}, {OtherDevice, 1, 1}},
+                 {},
+                 "open 0, opened 0, left open 0"},
+        // Programmers that refuse the claim are each tried once, not round and round.
+        LoopCase{"RefusingProgrammersInALoop",
+                 {{RefusingProgrammer, 1}, {RefusingProgrammer, 1, 0}},
+                 {},
+                 "open 0, opened 2, left open 0"},
+        // The loop ends the whole search, also before a programmer on a later bus.
+        LoopCase{"LoopBeforeAProgrammerOnTheNextBus",
+                 {{OtherDevice, 1, 0}, {Programmer, 2}},
+                 {},
+                 "open 0, opened 0, left open 0"},
+        // A programmer reached before the list comes back is found as usual.
+        LoopCase{"ProgrammerBeforeTheLoopCloses",
+                 {{OtherDevice, 1}, {Programmer, 1}, {OtherDevice, 1, 0}},
+                 {},
+                 "open 1, opened 1, left open 1"}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTest, NoLibraryMeansNotConnectedAndTheLibraryIsBoundAgainAtEveryOpen) {
     link.SetLibraryFileForTesting("/nonexistent/libusb-0.1.so.4");
