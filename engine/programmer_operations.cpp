@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::chrono::milliseconds kAutoVerifyPause{350};
 
+// Only 25-series flash chips answer the query with an identification; the records of the
+// other families keep 0 there. 00 00 00 and FF FF FF are what a bus that nothing drives reads
+// (an empty socket, a stuck data line), never a chip's answer, so they name no record.
+bool AnswersIdentification(const ChipRecord& record, uint32_t id) {
+    return id != 0x000000 && id != 0xFFFFFF && record.Family == Flash25 && record.ChipId == id;
+}
+
 // Read and Write check the socket first only for these families.
 bool ChecksPresenceForData(const ChipRecord& chip) {
     return chip.Family == Flash25 || chip.Family == Eeprom24 || chip.Family == Eeprom93;
@@ -209,7 +216,7 @@ void ProgrammerOperations::Detect() {
         const ChipRecord* found = nullptr;
         for (const ChipRecord& record : state_.ChipTable) {
             if (IsEndRecord(record)) break;
-            if (record.ChipId == id) {
+            if (AnswersIdentification(record, id)) {
                 found = &record;
                 break;
             }

@@ -240,16 +240,22 @@ protected:
         Add(2, "24_EEPROM,Atmel,AT24C02", 0xFFFFFF);
         Add(3, Utf8ToCp936("SPI_FLASH,华邦,W25Q16"), 0xEF4015);
         Add(4, "SPI_FLASH,OnlyTwo", 0xAA0001);
-        Add(6, "SPI_FLASH,Behind,End", 0x112233); // slot 5 ends the list
+        // Identifications no flash chip of the list answers: EEPROMs keep 0 (or whatever an
+        // editor left there), and a flash record may carry 0 when nobody filled it in.
+        Add(5, "24_EEPROM,Atmel,AT24C01A", 0, Eeprom24);
+        Add(6, "24_EEPROM,Atmel,AT24C04", 0x334455, Eeprom24);
+        Add(7, "SPI_FLASH,Blank,Zeros", 0);
+        Add(9, "SPI_FLASH,Behind,End", 0x112233); // slot 8 ends the list
         ui.SelectChip(0, 0, 0);
         ui.Clear();
         link.api.set_query_kind(1);
     }
-    void Add(size_t slot, const std::string& name, uint32_t id) {
+    void Add(size_t slot, const std::string& name, uint32_t id, uint8_t family = Flash25) {
         ChipRecord& r = state.ChipTable[slot];
         r = ChipRecord{};
         SetChipName(r, name);
         r.ChipId = id;
+        r.Family = family;
         r.Capacity = 0x100000;
         r.PageSize = 256;
     }
@@ -283,13 +289,29 @@ TEST_F(DetectionTest, NameWithFewerThanThreeItemsGivesEmptyItems) {
 }
 
 TEST_F(DetectionTest, UnknownIdentificationResetsTheListsAndShowsTheBytes) {
-    ui.SelectChip(1, 0, 0);
-    ui.Clear();
-    Reply(0x000000);
-    ops.BitBtn1Click(nullptr);
-    EXPECT_EQ(ui.NumbersOf("SelectChip"), (std::vector<std::vector<int64_t>>{{0, 0, 0}}));
-    EXPECT_EQ(ui.Texts("ShowError"),
-              Names{"Unknown chip ID =00 00 00Please choose the compatibility type manually."});
+    const struct {
+        uint32_t id;
+        const char* bytes;
+    } cases[] = {
+        {0x000000, "00 00 00"}, // EEPROM records and a flash record hold 0
+        {0xFFFFFF, "FF FF FF"}, // a flash record holds it
+        {0x334455, "33 44 55"}, // only an EEPROM record holds it
+        {0x998877, "99 88 77"}, // no record holds it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ui.SelectChip(1, 0, 0);
+        ui.Clear();
+        Reply(c.id);
+        ops.BitBtn1Click(nullptr);
+        EXPECT_EQ(ui.NumbersOf("SelectChip"), (std::vector<std::vector<int64_t>>{{0, 0, 0}}));
+        EXPECT_EQ(state.ChipIndex, 0);
+        EXPECT_EQ(ui.Count("ShowInformation"), 0u);
+        EXPECT_EQ(ui.Texts("ShowError"), Names{std::string("Unknown chip ID =") + c.bytes +
+                                               "Please choose the compatibility type manually."});
+    }
+    EXPECT_EQ((std::vector<int32_t>{state.KindIndex, state.MakerIndex, state.ModelIndex}),
+              (std::vector<int32_t>{0, 0, 0}));
     ui.Clear();
     Reply(0x112233); // only behind the end of the list
     ops.BitBtn1Click(nullptr);
