@@ -32,13 +32,7 @@ printf 'caller' > "$work/caller/images/fw.bin"
 printf 'root' > "$repo/fw.bin"
 mkdir "$work/caller/folder.bin"
 
-failures=0
-fail() {
-  echo "FAIL $name: $1"
-  echo "  output: $output"
-  echo "  calls: $(tr '\n' ';' < "$calls")"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/script_test_support.sh"
 # name | image | argument | expected exit | expected output (a line of calls, or the message)
 cases=(
   "relative name|fw.bin|--emulator|0|Pyrolan image=$work/caller/fw.bin holds=caller"
@@ -65,8 +59,4 @@ for entry in "${cases[@]}"; do
     [ ! -s "$calls" ] || fail "the run went on after the message"
   fi
 done
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-echo "run.sh: ${#cases[@]} cases passed"
+finish run.sh

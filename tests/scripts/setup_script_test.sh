@@ -40,13 +40,7 @@ exec "$@"
 STUB
 chmod +x "$work"/bin/*
 
-failures=0
-fail() {
-  echo "FAIL $name: $1"
-  echo "  output: $output"
-  echo "  calls: $(tr '\n' ';' < "$calls")"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/script_test_support.sh"
 # name | lock held for two seconds (none: no lock)
 cases=(
   "no lock|none"
@@ -83,8 +77,4 @@ for entry in "${cases[@]}"; do
       fail "did not say that it waits for $lock"
   fi
 done
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) failed"
-  exit 1
-fi
-echo "setup.sh: ${#cases[@]} cases passed"
+finish setup.sh
