@@ -4,6 +4,20 @@
 # chip database knows, so detection finds it; the PYROLAN_EMU_* settings of
 # tests/emulator/README.md change it.
 set -euo pipefail
+if [ "${1:-}" = "--emulator" ] && [ -n "${PYROLAN_EMU_IMAGE:-}" ]; then
+  # The image is named from the caller's folder, and a name the emulator cannot read must stop
+  # the run here: later its message would drown in the build output and the chip would simply
+  # stay empty.
+  case "$PYROLAN_EMU_IMAGE" in
+    /*) ;;
+    *) PYROLAN_EMU_IMAGE="$PWD/$PYROLAN_EMU_IMAGE" ;;
+  esac
+  if [ ! -f "$PYROLAN_EMU_IMAGE" ] || [ ! -r "$PYROLAN_EMU_IMAGE" ]; then
+    echo "run.sh: cannot read the chip image PYROLAN_EMU_IMAGE=$PYROLAN_EMU_IMAGE" >&2
+    exit 1
+  fi
+  export PYROLAN_EMU_IMAGE
+fi
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -29,6 +29,15 @@ bool HasColor(const QImage& image, const TRect& r, QColor color) {
     return false;
 }
 
+// Text drawn in black: a pixel nearer black than white. Antialiased glyphs of thin fonts reach
+// pure black at no pixel.
+bool HasDarkInk(const QImage& image, const TRect& r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+}
+
 const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kNavy(0, 0, 128);
 } // namespace
 
@@ -112,10 +121,8 @@ TEST(Paint, GutterRulerAndBookmarks) {
     EXPECT_EQ(image.pixelColor(current.Left + 1, current.Bottom - 1), QColor(160, 160, 160));
     EXPECT_EQ(image.pixelColor(other.Left + 1, other.Bottom - 1), QColor(240, 240, 240));
     // Offset text right-aligned: its last pixels lie 4 pixels left of the right edge.
-    EXPECT_TRUE(HasColor(
-        image,
-        TRect{other.Right - 4 - e->CharPixelWidth(), other.Top, other.Right - 4, other.Bottom},
-        kBlack));
+    EXPECT_TRUE(HasDarkInk(image, TRect{other.Right - 4 - e->CharPixelWidth(), other.Top,
+                                        other.Right - 4, other.Bottom}));
     // Glyph 13 over glyph 1: its box stands at columns 3..8 of the glyph.
     const TRect mark = e->CellRect(0, 5);
     const int gx = mark.Left + 3, gy = mark.Top + (mark.Height() - 10) / 2;

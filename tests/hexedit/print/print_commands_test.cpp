@@ -280,7 +280,10 @@ TEST(PrintCommands, NarrowPaperPrintsOnlyPagesThatHoldRows) {
         const int pages = PrintDocument(*e);
         ASSERT_GE(pages, 1) << name;
         EXPECT_EQ(PdfPages(file), pages) << name;
-        const QString text = RunTool("pdftotext", {"-layout", file, "-"});
+        // The rows print at a size where pdftotext may split an offset into pieces, as the
+        // font's metrics happen to fall: the last row's offset is looked for without spaces.
+        QString text = RunTool("pdftotext", {"-layout", file, "-"});
+        text.remove(QRegularExpression("\\s"));
         EXPECT_TRUE(text.contains("0x3E0:")) << name << ": " << text.left(300).toStdString();
     }
 }
