@@ -60,9 +60,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   # apt waits by itself for dpkg's lock should another run take it after the check.
-  apt_get=($SUDO apt-get -o "DPkg::Lock::Timeout=$lock_timeout")
+  # The frontend setting goes through env: sudo would drop it from the environment.
+  apt_get=($SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_timeout")
   wait_for_apt_locks
   "${apt_get[@]}" update -qq
   wait_for_apt_locks
-  DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
