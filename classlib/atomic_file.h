@@ -10,8 +10,8 @@
 // is replaced itself, never what it points at. A name that is itself a device, a pipe or a
 // socket is refused, and so are a link to a folder, a loop of links, and a plain file the user
 // may not write (for the link's target when the name is a link): no temporary file is made
-// and the name stays as it is. The new file takes the permissions of the plain file it replaces, or
-// those a new file of the user gets (0666 less the umask).
+// and the name stays as it is. The new file takes the permissions of the plain file it
+// replaces, or those a new file of the user gets (0666 less the umask).
 #include "streams.h"
 
 #include <cstddef>
