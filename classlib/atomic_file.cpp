@@ -41,12 +41,27 @@ TAtomicFile::TAtomicFile(const std::string& fileName)
     // rename fails).
     if (::lstat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
         !S_ISDIR(st.st_mode)) {
-        notPlainFile_ = true;
+        refusal_ = Refusal::NotPlainFile;
         return;
     }
-    // Only a plain file is replaced through a link: a link to a device, a pipe or a folder
-    // (a settings file linked to the zero device) is itself replaced, never what it points at.
+    const bool link = S_ISLNK(st.st_mode);
+    // A chain of links that never ends names no file: replacing one of its links would
+    // break the chain for whatever else reads it.
+    struct stat end {};
+    if (link && (::lstat(target_.c_str(), &end) == 0 && S_ISLNK(end.st_mode))) {
+        refusal_ = Refusal::LinkLoop;
+        errno = ELOOP;
+        return;
+    }
+    // Only a plain file is replaced through a link: a link to a device or a pipe (a settings
+    // file linked to the zero device) is itself replaced, never what it points at. A link to
+    // a folder is refused: the user meant the folder, and the link would be lost to a file.
     const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && link && S_ISDIR(st.st_mode)) {
+        refusal_ = Refusal::LinkToFolder;
+        errno = EISDIR;
+        return;
+    }
     if (exists && !S_ISREG(st.st_mode)) target_ = fileName;
     const bool keepMode = exists && S_ISREG(st.st_mode);
     // The rename needs only the folder's permission: a read-only file stays as it is, also
@@ -75,7 +90,17 @@ TAtomicFile::TAtomicFile(const std::string& fileName)
 }
 
 std::string TAtomicFile::Explained(const std::string& message) const {
-    return notPlainFile_ ? message + " (not a plain file)" : message;
+    switch (refusal_) {
+    case Refusal::None:
+        break;
+    case Refusal::NotPlainFile:
+        return message + " (not a plain file)";
+    case Refusal::LinkToFolder:
+        return message + " (a link to a folder)";
+    case Refusal::LinkLoop:
+        return message + " (a loop of links)";
+    }
+    return message;
 }
 
 void TAtomicFile::CheckOpen() const {

@@ -6,12 +6,12 @@
 // is removed.
 //
 // A target that is a symbolic link to a plain file (or to no file yet) is written through: the
-// file the link points at is replaced and the link stays a link. A link to anything else (a
-// device, a pipe, a folder) is replaced itself, never what it points at. A name that is itself
-// a device, a pipe or a socket is refused, and so is a plain file the user may not write (for
-// the link's target when the name is a link): no temporary file is made and the file stays as
-// it is. The new file takes the permissions of the plain file it replaces, or those a new
-// file of the user gets (0666 less the umask).
+// file the link points at is replaced and the link stays a link. A link to a device or a pipe
+// is replaced itself, never what it points at. A name that is itself a device, a pipe or a
+// socket is refused, and so are a link to a folder, a loop of links, and a plain file the user
+// may not write (for the link's target when the name is a link): no temporary file is made
+// and the name stays as it is. The new file takes the permissions of the plain file it
+// replaces, or those a new file of the user gets (0666 less the umask).
 #include "streams.h"
 
 #include <cstddef>
@@ -27,7 +27,8 @@ public:
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
-    // The save's own failure message, told why when the name is no plain file.
+    // The save's own failure message, told why when the name is no plain file, a link to a
+    // folder or a loop of links.
     std::string Explained(const std::string& message) const;
     // Raises EFCreateError "Cannot create file %s" (explained) unless the file is open.
     void CheckOpen() const;
@@ -46,7 +47,8 @@ private:
     std::string fileName_;
     std::string target_;
     std::string temp_;
-    bool notPlainFile_ = false;
+    enum class Refusal { None, NotPlainFile, LinkToFolder, LinkLoop };
+    Refusal refusal_ = Refusal::None;
     int fd_ = -1;
     bool failed_ = false;
     bool closed_ = false;

@@ -94,11 +94,19 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 // Only a regular file of a sane size is read: a named pipe, a device or a runaway file
-// reads as a missing one.
+// reads as a missing one. A file that is there but was not read (too large, or one the user
+// may not read) is kept from every write: a rewrite would put the few keys written over
+// everything it holds.
 void TIniFile::Load() {
     lines_.clear();
+    TPlainFile::Status status = TPlainFile::Status::Missing;
     std::string text;
-    if (!ReadPlainFile(fileName_, kMaxFileSize, text)) return;
+    unread_ = false;
+    if (!ReadPlainFile(fileName_, kMaxFileSize, text, &status)) {
+        unread_ =
+            status == TPlainFile::Status::TooLarge || status == TPlainFile::Status::CannotOpen;
+        return;
+    }
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -171,6 +179,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 // The whole file is replaced at once (TAtomicFile): a failed write leaves the old file whole,
 // and a read-only one, or one that is no plain file, is not written at all.
 void TIniFile::Store(const std::vector<std::string>& lines) const {
+    if (unread_) throw EIniFileException(Format("Unable to write to %s", fileName_.c_str()));
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     TAtomicFile file(fileName_);

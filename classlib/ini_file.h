@@ -2,7 +2,9 @@
 // TIniFile: a settings file of the platform's profile format. Section and key names match
 // without regard to letter case and the first match wins; lines the program does not know
 // are kept as they are. Every write replaces the whole file at once, atomically; a file that
-// cannot be written raises EIniFileException "Unable to write to %s".
+// cannot be written raises EIniFileException "Unable to write to %s". So does every write to a
+// file that is there but could not be read (too large, or not readable by the user): it stays
+// as it is.
 #include "exceptions.h"
 
 #include <cstdint>
@@ -38,4 +40,5 @@ private:
 
     std::string fileName_;
     std::vector<std::string> lines_;
+    bool unread_ = false; // the file is there, but its lines are not in lines_
 };

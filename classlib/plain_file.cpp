@@ -109,13 +109,16 @@ void TPlainFile::SetSize(int64_t) {
     throw EWriteError("Stream write error");
 }
 
-bool ReadPlainFile(const std::string& fileName, int64_t maxSize, std::string& bytes) {
+bool ReadPlainFile(const std::string& fileName, int64_t maxSize, std::string& bytes,
+                   TPlainFile::Status* status) {
     bytes.clear();
     TPlainFile file(fileName, maxSize);
+    if (status) *status = file.GetStatus();
     if (!file.IsOpen()) return false;
     bytes.resize(static_cast<size_t>(file.GetSize()));
     if (file.Read(bytes.data(), file.GetSize()) != file.GetSize()) {
         bytes.clear();
+        if (status) *status = TPlainFile::Status::CannotOpen;
         return false;
     }
     return true;

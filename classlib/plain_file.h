@@ -50,5 +50,7 @@ private:
 };
 
 // The whole of a plain file of at most maxSize bytes; false (bytes empty) when it is not one,
-// or when it cannot be read whole.
-bool ReadPlainFile(const std::string& fileName, int64_t maxSize, std::string& bytes);
+// or when it cannot be read whole. status, when given, tells why: the opening's outcome, or
+// CannotOpen when the file opened but did not read whole.
+bool ReadPlainFile(const std::string& fileName, int64_t maxSize, std::string& bytes,
+                   TPlainFile::Status* status = nullptr);

@@ -120,6 +120,9 @@ void TForm1::ShowChipFields(const ChipRecord& chip) {
 }
 
 void TForm1::SelectChip(int32_t kind, int32_t maker, int32_t model) {
+    // Choosing a chip does not mean dropping what was typed in the view: the edits go into the
+    // buffer (up to the old chip's capacity) before the view is loaded again.
+    TakeHexViewEdits();
     ComboBox2->clear();
     ComboBox3->clear();
     ListItems kinds(ComboBox1), makers(ComboBox2), models(ComboBox3);
@@ -169,9 +172,6 @@ bool TForm1::SelectChipByName(const std::string& kind, const std::string& maker,
 }
 
 void TForm1::ReloadChipLists() {
-    // The user did not pick a chip here: edits in the view are kept in the buffer rather than
-    // lost with the view's reload.
-    TakeHexViewEdits();
     const std::string kind = ChipListText(ChipList::Kind);
     const std::string maker = ChipListText(ChipList::Maker);
     const std::string model = ChipListText(ChipList::Model);

@@ -118,6 +118,9 @@ void TForm4::BitBtn1Click() {
         main_.ShowError(Message(MsgBadFillRange, main_.State.Language));
         return;
     }
+    // The fill applies on top of what was typed in the view, which the reload below would
+    // otherwise drop.
+    main_.TakeHexViewEdits();
     const FillKind kind = RadioButton2->isChecked()   ? FillKind::Word
                           : RadioButton3->isChecked() ? FillKind::Random
                                                       : FillKind::Byte;

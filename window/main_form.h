@@ -8,6 +8,7 @@
 #include "ini_file.h"
 #include "programmer_state.h"
 #include "progress_throttle.h"
+#include "qt_translation.h"
 #include "window_services.h"
 
 #include <QMainWindow>
@@ -179,6 +180,8 @@ private:
     // Whether the last SelectChip found a record at its positions.
     bool chipSelected_ = false;
     bool shown_ = false;
+    // Qt's own texts follow the language.
+    QtTranslation qtTranslation_;
 };
 
 // Gives a window the captions of its window description (the simplified Chinese ones), which

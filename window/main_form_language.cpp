@@ -63,6 +63,7 @@ void SetDesignCaptions(QWidget* form, CaptionForm which) {
 void TForm1::ApplyLanguage() {
     const int32_t language = State.Language;
     if (language < 0 || language > 2) return;
+    qtTranslation_.Apply(language);
     // The menu's check marks follow the language, whoever chose it.
     Enlish->setChecked(language == 2);
     China->setChecked(language == 0);

@@ -56,25 +56,48 @@ TEST_F(AtomicFileTest, ALinkIsWrittenThroughAndStaysALink) {
     EXPECT_EQ(TAtomicFile(Path("chain")).Target(), Path("real/settings.ini"));
 }
 
-// A link to what is no plain file (as a settings file linked to the zero device) is replaced
-// itself: the pipe or folder behind it stays, and no temporary file is made beside it.
-TEST_F(AtomicFileTest, ALinkToWhatIsNoPlainFileIsReplacedItself) {
+// A link to a pipe (as a settings file linked to the zero device) is replaced itself: the pipe
+// behind it stays, and no temporary file is made beside it.
+TEST_F(AtomicFileTest, ALinkToAPipeIsReplacedItself) {
     fs::create_directory(Path("elsewhere"));
     ASSERT_EQ(::mkfifo(Path("elsewhere/fifo").c_str(), 0666), 0);
-    fs::create_directory(Path("elsewhere/folder"));
-    for (const char* target : {"elsewhere/fifo", "elsewhere/folder"}) {
-        SCOPED_TRACE(target);
-        fs::remove(Path("link"));
-        fs::create_symlink(Path(target), Path("link"));
-        ASSERT_TRUE(Save(Path("link"), "new"));
-        EXPECT_FALSE(fs::is_symlink(Path("link")));
-        EXPECT_EQ(ReadFileBytes(Path("link")), "new");
-    }
+    fs::create_symlink(Path("elsewhere/fifo"), Path("link"));
+    ASSERT_TRUE(Save(Path("link"), "new"));
+    EXPECT_FALSE(fs::is_symlink(Path("link")));
+    EXPECT_EQ(ReadFileBytes(Path("link")), "new");
     EXPECT_TRUE(fs::is_fifo(Path("elsewhere/fifo")));
-    EXPECT_TRUE(fs::is_directory(Path("elsewhere/folder")));
-    EXPECT_TRUE(fs::is_empty(Path("elsewhere/folder")));
-    fs::remove(Path("elsewhere/folder"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"elsewhere", "link"}));
+}
+
+// A link to a folder, directly or through other links, and a loop of links name no file to
+// save: the name is refused and says why, every link keeps its target, the folder stays empty
+// and no temporary file is made.
+TEST_F(AtomicFileTest, ALinkToAFolderOrALoopOfLinksIsRefusedAndStays) {
+    fs::create_directory(Path("folder"));
+    fs::create_symlink(Path("folder"), Path("absolute"));
+    fs::create_symlink("folder", Path("relative"));
+    fs::create_symlink("relative", Path("chain"));
+    fs::create_symlink("self", Path("self"));
+    fs::create_symlink("loop-b", Path("loop-a"));
+    fs::create_symlink("loop-a", Path("loop-b"));
+    fs::create_symlink("loop-a", Path("into-loop"));
+    const std::vector<std::string> names = Names();
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {{"absolute", "a link to a folder"}, {"relative", "a link to a folder"},
+                 {"chain", "a link to a folder"},    {"self", "a loop of links"},
+                 {"loop-a", "a loop of links"},      {"into-loop", "a loop of links"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = fs::read_symlink(Path(c.name));
+        EXPECT_FALSE(Save(Path(c.name), "new"));
+        ExpectOpenRefused(Path(c.name), "Cannot create file " + Path(c.name) + " (" + c.why + ")");
+        ASSERT_TRUE(fs::is_symlink(Path(c.name)));
+        EXPECT_EQ(fs::read_symlink(Path(c.name)), target);
+    }
+    EXPECT_TRUE(fs::is_empty(Path("folder")));
+    EXPECT_EQ(Names(), names);
 }
 
 // A device, a pipe or a socket under the name is refused before anything is written: the

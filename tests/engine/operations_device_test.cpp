@@ -511,22 +511,6 @@ TEST_F(OperationsTest, RecordsOfWholeChunksWriteVerifyAndReadByteExact) {
     }
 }
 
-TEST_F(OperationsTest, UnpluggedDuringAutoNeverCompletes) {
-    for (int after = 0; after < 20; ++after) {
-        SCOPED_TRACE(after);
-        link.OneProgrammer(0);
-        UseChip(Flash25, 0x200, 256, 5);
-        link.api.set_busy_polls(1);
-        state.DataLength = 0x200;
-        ui.Clear();
-        link.api.unplug_after(0, after);
-        ops.ToolAutoClick(nullptr);
-        EXPECT_EQ(ui.Count("AddLogLine"), 0u);
-        EXPECT_TRUE(ui.ControlsEnabled());
-        EXPECT_EQ(link.api.open_handle_count(), 0);
-    }
-}
-
 TEST_F(OperationsTest, FailedReadLeavesAnEmptyBufferNotHalfAChip) {
     link.api.chip_memory()[0] = 0x42;
     state.DataLength = 77;

@@ -142,7 +142,7 @@ TEST_F(ChipListTest, HandlersSelectTheFirstModelOfAPick) {
     EXPECT_EQ(f.State.ChipIndex, 2);
 }
 
-TEST_F(ChipListTest, KindsAccumulateAndAPickDiscardsViewEdits) {
+TEST_F(ChipListTest, KindsAccumulate) {
     WriteDatabase({{"K1,M,A", 64}, {"K2,M,B", 128}});
     Start();
     TForm1& f = Main();
@@ -152,13 +152,6 @@ TEST_F(ChipListTest, KindsAccumulateAndAPickDiscardsViewEdits) {
     f.SelectChip(1, 0, 0);
     EXPECT_EQ(Items(f.ComboBox1), QStringList({"K1", "K2"}));
     EXPECT_EQ(f.State.ChipIndex, 0);
-
-    f.FlashEditor->SetDataAt(3, 0x12);
-    f.FlashEditor->SetModified(true);
-    f.ComboBox3Change();
-    EXPECT_FALSE(f.FlashEditor->GetModified());
-    EXPECT_EQ(f.FlashEditor->GetDataAt(3), 0xFF) << "the edit was not taken over";
-    EXPECT_EQ(f.State.ImageBuffer[3], 0xFF);
 }
 
 TEST_F(ChipListTest, ListsShowChineseNamesAndSpeakUtf8) {

@@ -215,6 +215,53 @@ TEST_F(FileCommandTest, SaveOverAReadOnlyFileLeavesItAndSaysSo) {
     EXPECT_TRUE(std::filesystem::is_symlink(Path("link.bin")));
 }
 
+// A name that is a link to a folder, or a loop of links, names no file: the save is refused
+// with the reason and asks nothing, and every link keeps its target. A link to a file is
+// saved through and stays a link.
+TEST_F(FileCommandTest, SaveThroughALinkToAFolderOrALoopIsRefused) {
+    StartWithChip();
+    PutPatternInBuffer();
+    std::filesystem::create_directory(Path("folder"));
+    std::filesystem::create_symlink("folder", Path("folder.bin"));
+    std::filesystem::create_symlink("folder", Path("folder.hex"));
+    std::filesystem::create_symlink("loop.src", Path("loop.src"));
+    std::filesystem::create_symlink("loop-b.bin", Path("loop.bin"));
+    std::filesystem::create_symlink("loop.bin", Path("loop-b.bin"));
+    WriteFile("file.bin", "old");
+    std::filesystem::create_symlink("file.bin", Path("to-file.bin"));
+    struct Case {
+        const char* name;
+        const char* refusal; // empty: saved through the link
+    } cases[] = {{"folder.bin", "a link to a folder"},
+                 {"folder.hex", "a link to a folder"},
+                 {"loop.bin", "a loop of links"},
+                 {"loop.src", "a loop of links"},
+                 {"to-file.bin", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path target = std::filesystem::read_symlink(Path(c.name));
+        boxes_.clear();
+        answer_ = IDYES;
+        Save(c.name);
+        ASSERT_TRUE(std::filesystem::is_symlink(Path(c.name)));
+        EXPECT_EQ(std::filesystem::read_symlink(Path(c.name)), target);
+        if (*c.refusal) {
+            ASSERT_EQ(boxes_.size(), 1u);
+            EXPECT_EQ(boxes_[0].Text,
+                      "Cannot create file " + Path(c.name) + " (" + c.refusal + ")");
+        } else {
+            ASSERT_EQ(boxes_.size(), 1u) << "the overwrite question";
+            EXPECT_EQ(boxes_[0].Caption, "Info");
+            EXPECT_EQ(ReadFile("file.bin"), Pattern() + std::string(3072, '\xFF'));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Path("folder")));
+    EXPECT_EQ(folder_.Names(),
+              (std::vector<std::string>{"Pyrolan.Dat", "Pyrolan.ini", "file.bin", "folder",
+                                        "folder.bin", "folder.hex", "loop-b.bin", "loop.bin",
+                                        "loop.src", "to-file.bin"}));
+}
+
 TEST_F(FileCommandTest, WithoutAChipDatabaseSaveWritesNothingButTheEndRecord) {
     WriteSettings("[DEVICE]\nLANGU=2\n");
     Start();

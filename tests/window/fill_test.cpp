@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,54 @@ TEST_F(FillDialogTest, FillCases) {
     EXPECT_EQ(image[4], 0xFF);
     EXPECT_EQ(f.State.DataLength, 5) << "end + 1, also when it was larger";
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Bytes typed in the view and not yet taken over survive a Fill and a change of chip: the fill
+// applies on top of them, and the saved file holds both.
+TEST_F(FillDialogTest, TypedBytesSurviveAFillAndAChangeOfChip) {
+    WriteDatabase({{"K,M,A", 4096}, {"K,M,B", 8192}});
+    WriteSettings("[DEVICE]\nLANGU=2\n");
+    Start();
+    TForm1& f = Main();
+    const uint8_t* image = f.State.ImageBuffer.get();
+    const auto type = [&f](int32_t at, const char* digits) {
+        f.FlashEditor->SetSelStart(at);
+        QTest::keyClicks(f.FlashEditor, digits);
+        ASSERT_TRUE(f.FlashEditor->GetModified());
+    };
+    type(0x70, "12");
+    type(0x150, "56");
+    ASSERT_EQ(f.FlashEditor->GetDataAt(0x70), 0x12);
+    CloseNextModal([](QWidget*) {
+        Form4->RadioButton1->setChecked(true);
+        Form4->Edit1->setText("AA");
+        Form4->Edit3->setText("100");
+        Form4->Edit4->setText("1FF");
+        Form4->BitBtn1->click();
+    });
+    f.ToolFill->click();
+    ASSERT_TRUE(boxes_.empty());
+    EXPECT_EQ(image[0x70], 0x12);
+    EXPECT_EQ(image[0x150], 0xAA) << "the fill applies on top";
+    EXPECT_EQ(f.State.DataLength, 0x200);
+    EXPECT_EQ(f.FlashEditor->GetDataAt(0x70), 0x12);
+
+    type(0x80, "34");
+    f.ComboBox3->setCurrentIndex(1);
+    emit f.ComboBox3->activated(1);
+    ASSERT_EQ(f.State.ChipIndex, 1);
+    EXPECT_EQ(image[0x80], 0x34);
+    EXPECT_EQ(f.FlashEditor->GetDataSize(), 8192);
+    EXPECT_EQ(f.FlashEditor->GetDataAt(0x80), 0x34);
+    EXPECT_FALSE(f.FlashEditor->GetModified());
+
+    ChooseFile("out.bin");
+    f.ToolSave->click();
+    std::string expected(8192, '\xFF');
+    expected[0x70] = '\x12';
+    expected[0x80] = '\x34';
+    std::fill(expected.begin() + 0x100, expected.begin() + 0x200, '\xAA');
+    EXPECT_EQ(ReadFile("out.bin"), expected);
 }
 
 TEST_F(FillDialogTest, RefusedRangesChangeNothing) {

@@ -8,10 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -125,6 +129,48 @@ TEST_F(LanguageTest, ChoiceReturnsAfterARestart) {
     EXPECT_EQ(Main().State.Language, 1);
     EXPECT_TRUE(Main().fanti->isChecked());
     EXPECT_EQ(Main().windowTitle(), "Halvex+ USB高速編程器");
+}
+
+// Qt's own texts (file dialogs, standard buttons) speak the program's language from the start
+// and follow every switch; English takes Qt's translation away again.
+TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* file : {"/qtbase_zh_CN.qm", "/qtbase_zh_TW.qm"})
+        if (!QFile::exists(folder + file))
+            GTEST_SKIP() << "Qt's translations are not installed in " << folder.toStdString();
+    const std::pair<const char*, const char*> texts[] = {
+        {"QFileDialog", "Open"}, {"QFileDialog", "Save As"}, {"QPlatformTheme", "OK"}};
+    const auto shown = [&texts] {
+        QStringList all;
+        for (const auto& [context, text] : texts) all << QCoreApplication::translate(context, text);
+        return all;
+    };
+    const auto chinese = [&texts](const QStringList& all) {
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i] == texts[i].second) return false;
+            if (!std::any_of(all[i].begin(), all[i].end(), [](QChar c) {
+                    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+                }))
+                return false;
+        }
+        return true;
+    };
+    QStringList english;
+    for (const auto& [context, text] : texts) english << text;
+
+    Start(); // simplified Chinese by default
+    const QStringList simplified = shown();
+    EXPECT_TRUE(chinese(simplified)) << simplified.join(", ").toStdString();
+    Main().fantiClick();
+    const QStringList traditional = shown();
+    EXPECT_TRUE(chinese(traditional)) << traditional.join(", ").toStdString();
+    EXPECT_NE(traditional, simplified) << "the traditional translation replaced the simplified";
+    Main().EnlishClick();
+    EXPECT_EQ(shown(), english);
+    Main().ChinaClick();
+    EXPECT_EQ(shown(), simplified);
+    DestroyForms();
+    EXPECT_EQ(shown(), english) << "the translation goes with the window";
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +112,86 @@ TEST_F(SettingsTest, ReadOnlySettingsFileShowsItsErrorOnceAndTheWindowCloses) {
     EXPECT_EQ(boxes_[0].Caption, "Pyrolan");
     EXPECT_EQ(boxes_[0].Icon, BoxIcon::Stop);
     EXPECT_EQ(ReadFile("Pyrolan.ini"), "[DEVICE]\nLANGU=2\n");
+}
+
+// What the folder holds, entry by entry: the inode and mode (a replaced file has a new inode),
+// and a hash of a file's bytes or a link's target.
+std::string FolderContents(const std::string& dir) {
+    std::string contents;
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) entries.push_back(entry);
+    std::sort(entries.begin(), entries.end());
+    for (const std::filesystem::path& entry : entries) {
+        struct stat st {};
+        ::lstat(entry.c_str(), &st);
+        contents += entry.filename().string() + " " + std::to_string(st.st_ino) + " " +
+                    std::to_string(st.st_mode);
+        if (S_ISLNK(st.st_mode))
+            contents += " -> " + std::filesystem::read_symlink(entry).string();
+        else
+            contents += ": " + std::to_string(std::hash<std::string>()(ReadFileBytes(entry)));
+        contents += "\n";
+    }
+    return contents;
+}
+
+// A settings file that is there but was not read would lose every line to the defaults on
+// close. It stays as it was, and the close tells once that it cannot be written. Root reads a
+// write-only file, so that case runs as an ordinary user.
+TEST_F(SettingsTest, AFileThatWasNotReadIsNeverWrittenOver) {
+    const std::string settings = "[DEVICE]\nchip=1\nLANGU=2\n";
+    const std::string file = Path("Pyrolan.ini");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool unprivileged;
+    } cases[] = {
+        {"larger than the reader takes",
+         [&] { WriteSettings(settings + std::string(5000000, ';') + "\n"); }, false},
+        {"a loop of links",
+         [&] {
+             std::filesystem::create_symlink("loop", file);
+             std::filesystem::create_symlink("Pyrolan.ini", Path("loop"));
+         },
+         false},
+        {"write-only",
+         [&] {
+             WriteSettings(settings);
+             // The folder and the file are the user's, who may write both but not read the file.
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+                 ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+             }
+             ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+         },
+         true},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        c.make();
+        const std::string before = FolderContents(dir_);
+        const auto closeOnce = [&] {
+            Start();
+            Main().close();
+            const bool told =
+                boxes_.size() == 1 && boxes_[0].Text == "Unable to write to " + file + ".";
+            DestroyForms();
+            return told ? AsNobody::Held : AsNobody::Failed;
+        };
+        const AsNobody outcome =
+            c.unprivileged && ::geteuid() == 0 ? RunAsNobody(closeOnce) : closeOnce();
+        if (outcome == AsNobody::Skipped) {
+            skipped += std::string(c.name) + ": root cannot run it as an ordinary user. ";
+            continue;
+        }
+        EXPECT_EQ(outcome, AsNobody::Held) << "one box saying the file cannot be written";
+        EXPECT_EQ(FolderContents(dir_), before);
+        boxes_.clear();
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // Bounds that no screen holds would paint a window of gigabytes or overflow the placement;
