@@ -420,19 +420,21 @@ std::string TCustomOrixHexEditor::GetUndoDescription() {
 }
 
 int32_t TCustomOrixHexEditor::UndoBeginUpdate() {
-    // An outermost group starts clean: what an earlier one left unrecorded went with the
-    // history that Undo emptied while it was open.
-    if (FUndoStore->UpdateLevel() < 1) FUnrecordedChange = false;
     return FUndoStore->BeginUpdate();
 }
 
 int32_t TCustomOrixHexEditor::UndoEndUpdate() {
     const int32_t before = FUndoStore->UpdateLevel();
+    const bool unrecorded = FUnrecordedChange;
     const int32_t level = FUndoStore->EndUpdate();
-    if (before >= 1 && level < 1 && FUnrecordedChange) {
+    if (before >= 1 && level < 1) {
+        UndoGroupClosed();
         // Changes that left no record: the older records no longer describe the data.
-        FUnrecordedChange = false;
-        ResetUndo();
+        if (unrecorded) ResetUndo();
     }
     return level;
+}
+
+void TCustomOrixHexEditor::UndoGroupClosed() {
+    FUnrecordedChange = false;
 }

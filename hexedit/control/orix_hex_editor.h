@@ -689,6 +689,11 @@ private:
     void Repaint() override;
     void NotifyChanged() override { Changed(); }
     void NotifyBookmarksChanged() override { BookmarkChanged(); }
+
+protected:
+    // The one place that leaves the group state closed, whichever way the group ended: its
+    // last UndoEndUpdate, or a reset of the storage inside it.
+    void UndoGroupClosed() override;
 };
 
 class TOrixHexEditor : public TCustomOrixHexEditor {

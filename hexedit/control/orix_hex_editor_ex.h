@@ -63,6 +63,7 @@ public:
     using TCustomOrixHexEditor::UndoBeginUpdate;
     int32_t UndoBeginUpdate(const std::string& description);
     int32_t UndoEndUpdate() override;
+    void UndoGroupClosed() override;
     bool CanCreateUndo(TOrixHUndoFlag kind, int32_t count, int32_t replCount) override;
     bool DumpUndoStorage(const std::string& fileName);
     bool UndoGroupActive() const { return FUndoGroupActive; }
