@@ -35,7 +35,12 @@ void TCustomOrixHexEditor::MoveCaretTo(int32_t position, bool inCharField) {
     TGridCoord cell = GetCursorAtPos(position, inCharField && size > 0);
     cell.X = std::min(cell.X, ColCount() - 1);
     cell.Y = std::min(cell.Y, RowCount() - 1);
-    MoveColRow(cell.X, cell.Y, true, true);
+    PlaceCaret(cell.X, cell.Y);
+}
+
+void TCustomOrixHexEditor::PlaceCaret(int32_t column, int32_t row, bool show) {
+    FSelecting = false;
+    MoveColRow(column, row, true, show);
 }
 
 void TCustomOrixHexEditor::InternalGetCurSel(int32_t& startPos, int32_t& endPos, int32_t& aCol,
@@ -69,11 +74,11 @@ void TCustomOrixHexEditor::InternalDelete(int32_t startPos, int32_t endPos, int3
         field = FCaretInCharField;
     }
     if (newSize == 0) {
-        MoveColRow(FirstColOfField(field), kFirstDataRow, true, true);
+        PlaceCaret(FirstColOfField(field), kFirstDataRow);
     } else if (p >= newSize) {
         MoveCaretTo(GetInsertMode() ? newSize : newSize - 1, field);
     } else if (aCol >= 0) {
-        MoveColRow(aCol, aRow, true, true);
+        PlaceCaret(aCol, aRow);
     }
     CalcSizes();
     ResetSelection(true);
