@@ -149,11 +149,11 @@ bool TPrinter::PrintsToQueue() const {
 }
 
 std::string TPrinter::JobQueue() const {
-    if (!chosen_.empty()) return chosen_;
-    // A queue the host set on the device itself. The one the device took by itself is the
-    // first the print system lists when there is no default: a job must not go there unasked.
+    // A queue chosen with SetPrinterName, or set on the device by the host. The one the device
+    // took by itself is the first the print system lists when there is no default: a job must
+    // not go there unasked.
     const QString name = printer_.printerName();
-    if (!name.isEmpty() && name != devicePicked_) return name.toStdString();
+    if (!name.isEmpty() && (chosen_ || name != devicePicked_)) return name.toStdString();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     const std::string queue = dest && dest->name ? dest->name : "";
     cupsFreeDests(dest ? 1 : 0, dest);
@@ -169,7 +169,7 @@ void TPrinter::SetPrinterName(const std::string& name) {
     const QPrinter::OutputFormat format = printer_.outputFormat();
     printer_.setPrinterName(wanted);
     if (printer_.printerName() == wanted) {
-        chosen_ = name;
+        chosen_ = true;
         return;
     }
     // Qt does not list the queue the print system has: put the earlier choice back.
@@ -259,16 +259,19 @@ void TPrinter::EndDoc() {
     const QPrinter::DuplexMode duplex = printer_.duplex();
     const bool ended = FinishDrawing();
     ForgetDocument();
+    if (queue.empty()) {
+        if (ended && ::rename(temp.c_str(), target.c_str()) == 0) return;
+        const int error = errno;
+        ::unlink(temp.c_str());
+        if (!ended) throw EPrinter("Printing failed");
+        throw EPrinter("Cannot print to " + target + ": " + std::strerror(error));
+    }
+    // The print system has its own copy of the document once the submission returns.
     struct RemoveDrawing {
         const std::string& temp;
         ~RemoveDrawing() { ::unlink(temp.c_str()); }
     } remove{temp};
     if (!ended) throw EPrinter("Printing failed");
-    if (queue.empty()) {
-        if (::rename(temp.c_str(), target.c_str()) != 0)
-            throw EPrinter("Cannot print to " + target + ": " + std::strerror(errno));
-        return;
-    }
     int count = 0;
     cups_option_t* options = nullptr;
     if (copies > 1) {
@@ -283,8 +286,8 @@ void TPrinter::EndDoc() {
                               duplex == QPrinter::DuplexLongSide ? "two-sided-long-edge"
                                                                  : "two-sided-short-edge",
                               count, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), temp.c_str(), title.c_str(),
-                                   count, options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), temp.c_str(),
+                                   title.empty() ? nullptr : title.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (job > 0) return;
     const std::string why = cupsLastErrorString();

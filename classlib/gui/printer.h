@@ -78,8 +78,8 @@ private:
     QPrinter printer_;
     // The queue the device took by itself, before any choice.
     QString devicePicked_;
-    // Chosen with SetPrinterName.
-    std::string chosen_;
+    // A queue was chosen with SetPrinterName: the device's queue is the host's choice.
+    bool chosen_ = false;
     // The running document: its device, drawing into temp_, and where it goes at its end.
     std::unique_ptr<QPrinter> document_;
     std::unique_ptr<QPainter> painter_;
