@@ -1,12 +1,16 @@
 #pragma once
 // TPrinter: the class library's printer object over a QPrinter. A document runs from
-// BeginDoc to EndDoc; the canvas draws only while it runs. Sizes are the printable area in
-// device pixels. Failures to start a document or a page, and a job that the print system
-// does not take, raise EPrinter: nothing is reported as printed that was not.
+// BeginDoc to EndDoc, or to Abort, which abandons it; the canvas draws only while it runs.
+// Sizes are the printable area in device pixels. Failures to start a document or a page, and a
+// job that the print system does not take, raise EPrinter: nothing is reported as printed that
+// was not.
 //
 // A host chooses a print queue with SetPrinterName, and sets the output file, resolution and
 // paper on Device(). Output in the device's native format with no output file goes to that
-// queue; output to a file does not involve the print system.
+// queue, or to the system's default queue when none was chosen; output to a file does not
+// involve the print system. Either way the document is drawn into a file of its own and handed
+// on only by EndDoc: the queue gets a job, or the output file is replaced at once, so an
+// abandoned or failed document leaves no job and no partial file behind.
 #include "canvas.h"
 #include "exceptions.h"
 
@@ -23,6 +27,8 @@ public:
 class TPrinter {
 public:
     TPrinter();
+    // A document still running is abandoned, never ended: the application and its fonts may
+    // be gone by now.
     ~TPrinter();
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
@@ -34,26 +40,54 @@ public:
     // and leaves the choice as it was: the device alone would quietly take the default queue.
     void SetPrinterName(const std::string& name);
 
-    // Raises EPrinter when the chosen queue does not exist or does not accept jobs.
+    // Raises EPrinter when the chosen queue does not exist or does not accept jobs, when no
+    // queue was chosen and the system has no default one, and when the output file cannot be
+    // written.
     void BeginDoc();
     void NewPage();
-    // Raises EPrinter when the print system refuses the job.
+    // Raises EPrinter when the print system refuses the job or the output file cannot be put
+    // in place.
     void EndDoc();
-    bool Printing() const { return painter_.isActive(); }
+    // Ends the document without output: no job reaches a queue, no output file is written (one
+    // there before stays as it was). Raises EPrinter when no document runs.
+    void Abort();
+    // The last document was abandoned by Abort; false again from the next BeginDoc.
+    bool Aborted() const { return aborted_; }
+    bool Printing() const { return painter_ && painter_->isActive(); }
     // Draws on the page being printed; raises EPrinter when no document runs.
     TCanvas& Canvas();
 
-    int32_t PageWidth() const { return printer_.width(); }
-    int32_t PageHeight() const { return printer_.height(); }
-    int32_t PixelsPerInchX() const { return printer_.logicalDpiX(); }
-    int32_t PixelsPerInchY() const { return printer_.logicalDpiY(); }
+    int32_t PageWidth() const { return Output().width(); }
+    int32_t PageHeight() const { return Output().height(); }
+    int32_t PixelsPerInchX() const { return Output().logicalDpiX(); }
+    int32_t PixelsPerInchY() const { return Output().logicalDpiY(); }
 
 private:
     bool PrintsToQueue() const;
+    // The queue a document goes to: the chosen one, else the system's default.
+    std::string JobQueue() const;
+    // Where pages are drawn: the running document's own device, else the host's.
+    const QPrinter& Output() const { return document_ ? *document_ : printer_; }
+    // Ends the painter and lets the document's device go; the drawn file stays for the caller.
+    bool FinishDrawing();
+    void ForgetDocument();
+    // The post routine of the application: documents still running are abandoned while the
+    // application and its fonts are there.
+    static void AbandonRunningDocuments();
 
     QPrinter printer_;
-    QPainter painter_;
+    // The queue the device took by itself, before any choice.
+    QString devicePicked_;
+    // A queue was chosen with SetPrinterName: the device's queue is the host's choice.
+    bool chosen_ = false;
+    // The running document: its device, drawing into temp_, and where it goes at its end.
+    std::unique_ptr<QPrinter> document_;
+    std::unique_ptr<QPainter> painter_;
+    std::string temp_;
+    std::string target_; // the output file; empty when the document goes to queue_
+    std::string queue_;
     TCanvas canvas_;
+    bool aborted_ = false;
 };
 
 // The program's printer object.

@@ -92,7 +92,7 @@ bool TOrixHexEditorEx::SupportsOLEData(const QMimeData* data, Qt::DropAction& ef
 }
 
 std::string TOrixHexEditorEx::ImportOLEData(const TOrixHMimeSource& source, Qt::DropAction& effect,
-                                            TOrixHOLEOperation operation) {
+                                            TOrixHOLEOperation operation, int64_t* offered) {
     TOrixHWaitCursor wait(this);
     TClipFormat format = FOLEFormats[operation];
     if (format != CF_HEXEDITOR && format != CF_HDROP) {
@@ -120,6 +120,7 @@ std::string TOrixHexEditorEx::ImportOLEData(const TOrixHMimeSource& source, Qt::
         throw EOrixHexEditor("The data is too large to paste (" + std::to_string(bytes.size()) +
                              " bytes; at most 2147483647)");
     auto length = static_cast<int32_t>(bytes.size());
+    if (offered) *offered = length;
     CheckUnit(length);
     bytes.resize(static_cast<size_t>(length));
     return bytes;
@@ -128,14 +129,15 @@ std::string TOrixHexEditorEx::ImportOLEData(const TOrixHMimeSource& source, Qt::
 bool TOrixHexEditorEx::InsertOLEData(const TOrixHMimeSource& source, Qt::DropAction& effect,
                                      TOrixHOLEOperation operation) {
     bool done = false;
-    const std::string bytes = ImportOLEData(source, effect, operation);
+    int64_t offered = -1;
+    const std::string bytes = ImportOLEData(source, effect, operation, &offered);
     if (!bytes.empty() && operation == oleClipboard) {
         TOrixHWaitCursor wait(this);
         PasteData(bytes.data(), static_cast<int32_t>(bytes.size()), "Paste from clipboard");
         done = true;
     } else if (!bytes.empty()) {
         TOrixHWaitCursor wait(this);
-        done = PlaceDroppedData(bytes, effect);
+        done = PlaceDroppedData(bytes, offered, effect);
     }
     if (!done) effect = Qt::IgnoreAction;
     return done;

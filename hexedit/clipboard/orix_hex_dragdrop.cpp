@@ -35,12 +35,6 @@ void Answer(QDropEvent& event, bool accepted, Qt::DropAction effect) {
     }
 }
 
-// Onto data of fixed size a drop only overwrites: nothing has moved, so the source keeps its
-// bytes, in this program and in another alike.
-void OverwriteKeepsTheSource(const TOrixHexEditorEx& editor, Qt::DropAction& effect) {
-    if (editor.IsFileSizeFixed() && effect == Qt::MoveAction) effect = Qt::CopyAction;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- drop target
@@ -78,10 +72,12 @@ void TOrixHDropTarget::StopMarker() {
 
 bool TOrixHDropTarget::DragEnter(const QMimeData* data, TShiftState keys, Qt::DropActions allowed,
                                  QPoint point, Qt::DropAction& effect) {
+    FOffered = -1;
     if (!FActive || !data || !FEditor->SupportsOLEData(data, effect, oleDrop)) {
         effect = Qt::IgnoreAction;
         return false;
     }
+    FOffered = OfferedBytes(data);
     // Taken also where this position refuses the drop (the end of a fixed-size data, an action
     // the source does not allow): Qt sends no further moves over a widget that refused the
     // enter, so the pointer could not go on to a place that takes the drop.
@@ -107,11 +103,24 @@ void TOrixHDropTarget::Promise(Qt::DropAction& effect) const {
     // which the user may cancel.
     if (effect == Qt::IgnoreAction) return;
     if (FEditor->IsDragging() && effect == Qt::MoveAction) return; // moves inside, keeps the size
-    if (effect == Qt::MoveAction && FEditor->OLEFormat(oleDrop) != CF_HEXEDITOR)
-        effect = Qt::CopyAction;
-    if (FEditor->IsFileSizeFixed() && FEditor->DropPosition() >= FEditor->GetDataSize())
+    if (FEditor->IsFileSizeFixed() && FEditor->DropPosition() >= FEditor->GetDataSize()) {
         effect = Qt::IgnoreAction;
-    OverwriteKeepsTheSource(*FEditor, effect);
+        return;
+    }
+    const int64_t taken = FEditor->WholeUnitsOf(FOffered);
+    // Less than one unit: the drop would place nothing.
+    if (FOffered >= 0 && taken == 0) {
+        effect = Qt::IgnoreAction;
+        return;
+    }
+    FEditor->KeepSourceUnlessTakenWhole(FOffered, taken, effect);
+}
+
+int64_t TOrixHDropTarget::OfferedBytes(const QMimeData* data) const {
+    if (FEditor->OLEFormat(oleDrop) != CF_HEXEDITOR) return -1;
+    // A block of this program is measured without rendering it.
+    if (const auto* own = qobject_cast<const TOrixHDataObject*>(data)) return own->Size();
+    return static_cast<int64_t>(MimeFormatToBytes(data, CF_HEXEDITOR).size());
 }
 
 void TOrixHDropTarget::DragLeave() {
@@ -179,7 +188,18 @@ void TOrixHexEditorEx::ModifyOLEDropEffect(TShiftState keyState, Qt::DropActions
         effect = Qt::IgnoreAction;
 }
 
-bool TOrixHexEditorEx::PlaceDroppedData(const std::string& bytes, Qt::DropAction& effect) {
+void TOrixHexEditorEx::KeepSourceUnlessTakenWhole(int64_t offered, int64_t taken,
+                                                  Qt::DropAction& effect) const {
+    if (effect != Qt::MoveAction) return;
+    // Other formats may have lost bytes on the way in (text ends at its first NUL); onto a fixed
+    // size a drop only overwrites; whole units leave a rest behind.
+    const bool whole = FOLEFormats[oleDrop] == CF_HEXEDITOR && !IsFileSizeFixed() && offered > 0 &&
+                       taken == offered;
+    if (!whole) effect = Qt::CopyAction;
+}
+
+bool TOrixHexEditorEx::PlaceDroppedData(const std::string& bytes, int64_t offered,
+                                        Qt::DropAction& effect) {
     const int32_t pos = DropPosition();
     if (pos < 0 || bytes.empty()) return false;
     const auto count = static_cast<int32_t>(bytes.size());
@@ -208,7 +228,7 @@ bool TOrixHexEditorEx::PlaceDroppedData(const std::string& bytes, Qt::DropAction
     } else {
         placed = Replace(bytes.data(), pos, count, count, kDataDropped, false);
     }
-    OverwriteKeepsTheSource(*this, effect);
+    KeepSourceUnlessTakenWhole(offered, placed, effect);
     return placed > 0;
 }
 

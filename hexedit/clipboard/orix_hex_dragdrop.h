@@ -45,9 +45,13 @@ private:
     void ShowMarker(QPoint point);
     // What the answer to a drag over the control may promise at the marker.
     void Promise(Qt::DropAction& effect) const;
+    // How many bytes the dragged own block holds; -1 for other formats.
+    int64_t OfferedBytes(const QMimeData* data) const;
 
     TOrixHexEditorEx* FEditor;
     bool FActive = false;
     QPoint FPoint;
+    // What the drag that entered last offers (OfferedBytes).
+    int64_t FOffered = -1;
     QTimer FScrollTimer;
 };

@@ -60,7 +60,7 @@ void TCustomOrixHexEditor::SetInCharField(bool value) {
     if (GetDataSize() < 1 || value == GetInCharField()) return;
     const int32_t column =
         std::min(std::max(kFirstHexCol, GetOtherFieldCol(Col())), ColCount() - 1);
-    MoveColRow(column, Row(), true, true);
+    PlaceCaret(column, Row());
 }
 
 int32_t TCustomOrixHexEditor::GetCursorPos() {

@@ -35,7 +35,12 @@ void TCustomOrixHexEditor::MoveCaretTo(int32_t position, bool inCharField) {
     TGridCoord cell = GetCursorAtPos(position, inCharField && size > 0);
     cell.X = std::min(cell.X, ColCount() - 1);
     cell.Y = std::min(cell.Y, RowCount() - 1);
-    MoveColRow(cell.X, cell.Y, true, true);
+    PlaceCaret(cell.X, cell.Y);
+}
+
+void TCustomOrixHexEditor::PlaceCaret(int32_t column, int32_t row, bool show) {
+    FSelecting = false;
+    MoveColRow(column, row, true, show);
 }
 
 void TCustomOrixHexEditor::InternalGetCurSel(int32_t& startPos, int32_t& endPos, int32_t& aCol,
@@ -69,11 +74,11 @@ void TCustomOrixHexEditor::InternalDelete(int32_t startPos, int32_t endPos, int3
         field = FCaretInCharField;
     }
     if (newSize == 0) {
-        MoveColRow(FirstColOfField(field), kFirstDataRow, true, true);
+        PlaceCaret(FirstColOfField(field), kFirstDataRow);
     } else if (p >= newSize) {
         MoveCaretTo(GetInsertMode() ? newSize : newSize - 1, field);
     } else if (aCol >= 0) {
-        MoveColRow(aCol, aRow, true, true);
+        PlaceCaret(aCol, aRow);
     }
     CalcSizes();
     ResetSelection(true);
@@ -420,19 +425,21 @@ std::string TCustomOrixHexEditor::GetUndoDescription() {
 }
 
 int32_t TCustomOrixHexEditor::UndoBeginUpdate() {
-    // An outermost group starts clean: what an earlier one left unrecorded went with the
-    // history that Undo emptied while it was open.
-    if (FUndoStore->UpdateLevel() < 1) FUnrecordedChange = false;
     return FUndoStore->BeginUpdate();
 }
 
 int32_t TCustomOrixHexEditor::UndoEndUpdate() {
     const int32_t before = FUndoStore->UpdateLevel();
+    const bool unrecorded = FUnrecordedChange;
     const int32_t level = FUndoStore->EndUpdate();
-    if (before >= 1 && level < 1 && FUnrecordedChange) {
+    if (before >= 1 && level < 1) {
+        UndoGroupClosed();
         // Changes that left no record: the older records no longer describe the data.
-        FUnrecordedChange = false;
-        ResetUndo();
+        if (unrecorded) ResetUndo();
     }
     return level;
+}
+
+void TCustomOrixHexEditor::UndoGroupClosed() {
+    FUnrecordedChange = false;
 }

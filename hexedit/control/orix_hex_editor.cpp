@@ -342,7 +342,7 @@ void TCustomOrixHexEditor::SeekToEOF() {
     int32_t p = GetDataSize() - (GetInsertMode() ? 0 : 1);
     if (p < 0) p = 0;
     const TGridCoord cell = GetCursorAtPos(p, GetInCharField());
-    MoveColRow(cell.X, cell.Y, true, true);
+    PlaceCaret(cell.X, cell.Y);
 }
 
 bool TCustomOrixHexEditor::HasChanged(int32_t index) const {
@@ -371,7 +371,7 @@ void TCustomOrixHexEditor::SetInsertMode(bool value) {
         SetSelStart(size - 1);
     } else if (Row() >= RowCount()) {
         const TGridCoord cell = GetCursorAtPos(std::min(caret, size - 1), field);
-        MoveColRow(cell.X, cell.Y, true, true);
+        PlaceCaret(cell.X, cell.Y);
     }
     FChangedByteMap.Clear();
     viewport()->update();

@@ -479,7 +479,10 @@ protected:
     void MoveFileMem(int32_t fromPos, int32_t toPos, int32_t count);
     // Drops the changed marks from position on.
     void CutChangedMap(int32_t position);
+    // The control's own caret moves, not the user's: they end a keyboard or mouse selection in
+    // progress instead of extending it, whatever keys were pressed before.
     void MoveCaretTo(int32_t position, bool inCharField);
+    void PlaceCaret(int32_t column, int32_t row, bool show = true);
     void StepBack(int32_t c, int32_t r);
     void StepForward(int32_t c, int32_t r);
     void SwitchField(int32_t c, int32_t r);
@@ -689,6 +692,11 @@ private:
     void Repaint() override;
     void NotifyChanged() override { Changed(); }
     void NotifyBookmarksChanged() override { BookmarkChanged(); }
+
+protected:
+    // The one place that leaves the group state closed, whichever way the group ended: its
+    // last UndoEndUpdate, or a reset of the storage inside it.
+    void UndoGroupClosed() override;
 };
 
 class TOrixHexEditor : public TCustomOrixHexEditor {

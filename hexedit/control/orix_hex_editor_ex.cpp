@@ -113,18 +113,20 @@ int32_t TOrixHexEditorEx::UndoBeginUpdate(const std::string& description) {
 }
 
 int32_t TOrixHexEditorEx::UndoEndUpdate() {
-    const bool closing = FUndoStore->UpdateLevel() == 1;
+    const bool recordMade = FUndoStore->UpdateLevel() == 1 && FGroupRecordMade;
+    const bool changed = FUndoGroupChanged;
     // The group record covers every change of its group.
-    if (closing && FGroupRecordMade) FUnrecordedChange = false;
+    if (recordMade) FUnrecordedChange = false;
+    // Closes the group state, whose flags are judged here as they were before.
     const int32_t level = TCustomOrixHexEditor::UndoEndUpdate();
-    if (closing && level < 1 && FGroupRecordMade) {
-        FGroupRecordMade = false;
-        if (FUndoGroupChanged)
-            FUndoGroupChanged = false;
-        else
-            FUndoStore->RemoveLastUndo();
-    }
+    if (recordMade && level < 1 && !changed) FUndoStore->RemoveLastUndo();
     return level;
+}
+
+void TOrixHexEditorEx::UndoGroupClosed() {
+    TCustomOrixHexEditor::UndoGroupClosed();
+    FGroupRecordMade = false;
+    FUndoGroupChanged = false;
 }
 
 bool TOrixHexEditorEx::CanCreateUndo(TOrixHUndoFlag kind, int32_t count, int32_t replCount) {

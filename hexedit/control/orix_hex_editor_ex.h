@@ -63,6 +63,7 @@ public:
     using TCustomOrixHexEditor::UndoBeginUpdate;
     int32_t UndoBeginUpdate(const std::string& description);
     int32_t UndoEndUpdate() override;
+    void UndoGroupClosed() override;
     bool CanCreateUndo(TOrixHUndoFlag kind, int32_t count, int32_t replCount) override;
     bool DumpUndoStorage(const std::string& fileName);
     bool UndoGroupActive() const { return FUndoGroupActive; }
@@ -139,9 +140,17 @@ public:
     // The action a drag over the control takes: from the keys held and whose drag it is, then
     // limited to what the source allows (a copy when the wanted action is not allowed).
     void ModifyOLEDropEffect(TShiftState keyState, Qt::DropActions allowed, Qt::DropAction& effect);
-    // Puts dropped bytes at the drop marker. False when nothing was placed; a move onto data of
-    // fixed size, which only overwrites, is reported as a copy, so the source keeps its data.
-    bool PlaceDroppedData(const std::string& bytes, Qt::DropAction& effect);
+    // Puts dropped bytes at the drop marker. False when nothing was placed. offered is the
+    // count the source gave before the import cut it to whole units; a move that did not take
+    // all of it is reported as a copy (KeepSourceUnlessTakenWhole).
+    bool PlaceDroppedData(const std::string& bytes, int64_t offered, Qt::DropAction& effect);
+    // The one rule for what a drop may answer a move with: a move takes the bytes away from
+    // their source, so it stands only where every byte the source offered (offered; -1: not
+    // known) arrives here as it was: the own block, taken whole (taken), onto data whose size
+    // may change. Anything else turns the move into a copy, so the source keeps its data.
+    void KeepSourceUnlessTakenWhole(int64_t offered, int64_t taken, Qt::DropAction& effect) const;
+    // The count of offered bytes that this control's units take whole.
+    int64_t WholeUnitsOf(int64_t count) const { return count / BytesPerUnit * BytesPerUnit; }
     bool IsDragging() const { return FIsDragging; }
     bool MaybeDrag() const { return FMaybeDrag; }
     // How far the pointer must travel from the press, in either direction, to start a drag.
@@ -199,9 +208,10 @@ public:
     bool InsertOLEData(const TOrixHMimeSource& source, Qt::DropAction& effect,
                        TOrixHOLEOperation operation);
     // The bytes an import hands over: format choice, conversion, whole units. Empty when the
-    // data gives none or the chosen format is gone.
+    // data gives none or the chosen format is gone. offered, when given, receives the count
+    // before the cut to whole units.
     std::string ImportOLEData(const TOrixHMimeSource& source, Qt::DropAction& effect,
-                              TOrixHOLEOperation operation);
+                              TOrixHOLEOperation operation, int64_t* offered = nullptr);
     bool GetClipboardAsHexText() const { return FClipboardAsHexText; }
     void SetClipboardAsHexText(bool value) { FClipboardAsHexText = value; }
     bool GetFlushClipboardAtShutDown() const { return FFlushClipboardAtShutDown; }

@@ -120,7 +120,7 @@ void TCustomOrixHexEditor::SetBytesPerRow(int32_t value) {
     if (secondNibble && !field) cell.X += 1;
     cell.X = std::min(cell.X, ColCount() - 1);
     cell.Y = std::min(cell.Y, RowCount() - 1);
-    MoveColRow(cell.X, cell.Y, true, true);
+    PlaceCaret(cell.X, cell.Y);
     SetSelection(selAnchor, selFirst, selLast);
 }
 
@@ -217,7 +217,7 @@ void TCustomOrixHexEditor::SwitchUnicodeCharacters(bool value) {
         int32_t q = p;
         if (q >= GetDataSize()) q = std::max(0, GetDataSize() - 1);
         const TGridCoord cell = GetCursorAtPos(q, field && GetDataSize() > 0);
-        MoveColRow(std::min(cell.X, ColCount() - 1), std::min(cell.Y, RowCount() - 1), true, true);
+        PlaceCaret(std::min(cell.X, ColCount() - 1), std::min(cell.Y, RowCount() - 1));
     }
     viewport()->update();
 }

@@ -313,8 +313,8 @@ void TCustomOrixHexEditor::SyncView(TCustomOrixHexEditor& source, int32_t offset
         BytesPerUnit == source.BytesPerUnit && source.GetCursorPos() < size && offset == 0) {
         SetTopRow(source.TopRow());
         SetLeftCol(source.LeftCol());
-        MoveColRow(std::min(source.Col(), ColCount() - 1), std::min(source.Row(), RowCount() - 1),
-                   true, false);
+        PlaceCaret(std::min(source.Col(), ColCount() - 1), std::min(source.Row(), RowCount() - 1),
+                   false);
     } else {
         const int32_t s = source.GetCursorPos();
         const bool f = source.GetInCharField();
@@ -323,7 +323,7 @@ void TCustomOrixHexEditor::SyncView(TCustomOrixHexEditor& source, int32_t offset
             const int32_t p = limit(static_cast<int64_t>(s) + offset);
             SetLeftCol(source.LeftCol());
             const TGridCoord cell = GetCursorAtPos(p, f);
-            MoveColRow(cell.X, std::min(cell.Y, RowCount() - 1), true, true);
+            PlaceCaret(cell.X, std::min(cell.Y, RowCount() - 1));
         } else {
             const int32_t p =
                 limit(static_cast<int64_t>(source.GetPositionAtCursor(
@@ -332,8 +332,7 @@ void TCustomOrixHexEditor::SyncView(TCustomOrixHexEditor& source, int32_t offset
             const TGridCoord cell = GetCursorAtPos(p, f);
             SetLeftCol(source.LeftCol());
             SetTopRow(cell.Y);
-            MoveColRow(std::min(cell.X, ColCount() - 1), std::min(cell.Y, RowCount() - 1), true,
-                       true);
+            PlaceCaret(std::min(cell.X, ColCount() - 1), std::min(cell.Y, RowCount() - 1));
         }
     }
     if (source.FSelAnchor != -1) {

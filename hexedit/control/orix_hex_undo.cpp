@@ -37,15 +37,13 @@ TOrixHUndoState TCustomOrixHexEditor::StateNow() {
 }
 
 void TCustomOrixHexEditor::RestoreCaret(const TOrixHUndoState& state) {
-    // A restored caret ends a keyboard or mouse selection in progress: a step's caret never
-    // extends a selection, which may name bytes the step took away.
-    FSelecting = false;
+    // A step's caret never extends a selection, which may name bytes the step took away.
     const bool inChar = state.CaretInCharField;
     TGridCoord cell = GetCursorAtPos(state.CaretPosition, inChar);
     if (!inChar && GetDataSize() > 0 && state.CaretOnSecondDigit) cell.X += 1;
     cell.X = std::clamp(cell.X, kFirstHexCol, ColCount() - 1);
     cell.Y = std::clamp(cell.Y, kFirstDataRow, std::max(kFirstDataRow, RowCount() - 1));
-    MoveColRow(cell.X, cell.Y, true, true);
+    PlaceCaret(cell.X, cell.Y);
 }
 
 void TCustomOrixHexEditor::RestoreModes(const TOrixHUndoState& state) {

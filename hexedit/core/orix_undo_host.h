@@ -89,6 +89,9 @@ public:
     virtual void Repaint() = 0;
     virtual void NotifyChanged() = 0;
     virtual void NotifyBookmarksChanged() = 0;
+    // An open undo group ended by a reset of the storage (an undo or an emptied history inside
+    // it) instead of by its last end: the editor's group state is that of a closed group now.
+    virtual void UndoGroupClosed() {}
 
 protected:
     ~TOrixHUndoHost() = default;

@@ -88,6 +88,8 @@ TOrixHUndoStorage::TOrixHUndoStorage(TOrixHUndoHost* editor) : FHexEditor(editor
 }
 
 TOrixHUndoStorage::~TOrixHUndoStorage() {
+    // The editor is going too: nothing to tell it.
+    FUpdateLevel = 0;
     Reset(true);
 }
 
@@ -120,16 +122,19 @@ bool TOrixHUndoStorage::CanUndo() {
 void TOrixHUndoStorage::Reset(bool resetRedo) {
     SetSize(0);
     FRecordCount = 0;
+    const bool groupOpen = FUpdateLevel > 0;
     FUpdateLevel = 0;
     FStepDescription.clear();
     if (resetRedo) {
         ResetRedo();
         FTrimmedRecords = 0;
     }
+    if (groupOpen) FHexEditor->UndoGroupClosed();
 }
 
 void TOrixHUndoStorage::ResetHistory() {
     const int32_t level = FUpdateLevel;
+    FUpdateLevel = 0; // the group stays open: no end to tell
     Reset(true);
     FUpdateLevel = level;
 }

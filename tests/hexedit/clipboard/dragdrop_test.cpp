@@ -637,20 +637,39 @@ TEST(DropPlacement, FileTheDataCannotTakeIsRefusedFromItsSize) {
     }
 }
 
-TEST(DragBetweenControls, AShiftDropOnlyOverwritingAFixedSizeLeavesTheSourceItsBytes) {
-    // Qt's drag inside one program: the source's loop returns what the target's drop event
-    // answered; another program's source goes by the answer to the moves.
-    const std::vector<uint8_t> p = Pattern(32);
-    const std::vector<uint8_t> dragged(p.begin() + 10, p.begin() + 14);
-    for (const bool fixedSize : {true, false}) {
-        SCOPED_TRACE(fixedSize);
-        DndFixture source(32), target(32);
-        target->SetNoSizeChange(fixedSize);
-        source->NewSelection(10, 13);
+// Qt's drag inside one program, with Shift held: the source's loop returns what the target's
+// drop event answered; another program's source goes by the answer to the moves. A move stands
+// only where the target takes every dragged byte: a target with larger units takes whole units
+// only, and onto a fixed size a drop only overwrites. Otherwise the source keeps its bytes.
+TEST(DragBetweenControls, AMoveTakesFromTheSourceOnlyWhatTheTargetTookWhole) {
+    const std::vector<uint8_t> p = Pattern(64);
+    const struct {
+        int sourceUnit, first, last, targetUnit;
+        bool fixedSize;
+        int placed; // bytes that land in the target at position 8
+        Qt::DropAction action;
+    } cases[] = {
+        {1, 16, 30, 2, false, 14, Qt::CopyAction}, {1, 16, 31, 2, false, 16, Qt::MoveAction},
+        {1, 16, 29, 4, false, 12, Qt::CopyAction}, {2, 16, 21, 4, false, 4, Qt::CopyAction},
+        {2, 16, 23, 4, false, 8, Qt::MoveAction},  {4, 16, 19, 8, false, 0, Qt::IgnoreAction},
+        {4, 16, 23, 2, false, 8, Qt::MoveAction},  {2, 16, 21, 1, false, 6, Qt::MoveAction},
+        {1, 10, 13, 1, false, 4, Qt::MoveAction},  {1, 10, 13, 1, true, 4, Qt::CopyAction},
+        {1, 16, 30, 2, true, 14, Qt::CopyAction},  {1, 16, 31, 2, true, 16, Qt::CopyAction},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "unit " << c.sourceUnit << ", " << c.first << ".." << c.last
+                     << " onto unit " << c.targetUnit << (c.fixedSize ? ", fixed size" : ""));
+        DndFixture source(64), target(64);
+        source->SetBytesPerUnit(c.sourceUnit);
+        target->SetBytesPerUnit(c.targetUnit);
+        target->SetNoSizeChange(c.fixedSize);
+        source->NewSelection(c.first, c.last);
+        ASSERT_EQ(source->GetSelCount(), c.last - c.first + 1);
         Qt::DropAction promised = Qt::IgnoreAction, dropped = Qt::IgnoreAction;
         SetDragLoop([&](QDrag& drag, Qt::DropActions allowed) {
             QWidget* view = target->viewport();
-            const QPoint at = CellPoint(*target, 4);
+            const QPoint at = CellPoint(*target, 8);
             QDragEnterEvent enter(at, allowed, drag.mimeData(), Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(view, &enter);
             QDragMoveEvent move(at, allowed, drag.mimeData(), Qt::LeftButton, Qt::ShiftModifier);
@@ -662,20 +681,19 @@ TEST(DragBetweenControls, AShiftDropOnlyOverwritingAFixedSizeLeavesTheSourceItsB
             dropped = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
             return dropped;
         });
-        StartDragAt(*source, 11);
+        StartDragAt(*source, c.first + 1);
+        EXPECT_EQ(dropped, c.action);
+        EXPECT_EQ(promised, c.action);
         std::vector<uint8_t> sourceAfter = p, targetAfter = p;
-        if (fixedSize) {
-            EXPECT_EQ(dropped, Qt::CopyAction);
-            std::copy(dragged.begin(), dragged.end(), targetAfter.begin() + 4);
-        } else {
-            EXPECT_EQ(dropped, Qt::MoveAction);
-            sourceAfter.erase(sourceAfter.begin() + 10, sourceAfter.begin() + 14);
-            targetAfter.insert(targetAfter.begin() + 4, dragged.begin(), dragged.end());
-        }
-        EXPECT_EQ(promised, dropped);
+        const auto from = p.begin() + c.first;
+        if (c.fixedSize)
+            std::copy(from, from + c.placed, targetAfter.begin() + 8);
+        else
+            targetAfter.insert(targetAfter.begin() + 8, from, from + c.placed);
+        if (c.action == Qt::MoveAction)
+            sourceAfter.erase(sourceAfter.begin() + c.first, sourceAfter.begin() + c.last + 1);
         EXPECT_EQ(DataOf(*source), sourceAfter);
         EXPECT_EQ(DataOf(*target), targetAfter);
-        EXPECT_EQ(target->GetUndoDescription(), "Data dropped");
     }
 }
 

@@ -373,6 +373,109 @@ TEST(EditorEx, PasteData) {
     }
 }
 
+// Shift pressed and released as X11 delivers it (each event with the modifiers from before the
+// key), or still held: a keyboard selection is armed, and no caret move has come since.
+void ArmShift(TOrixHexEditorEx& e, bool release) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(&e, &press);
+    if (release) {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+        QApplication::sendEvent(&e, &up);
+    }
+    ASSERT_TRUE(e.IsSelectingNow());
+}
+
+// A paste with nothing selected inserts at the caret's unit (overwrites there when the size is
+// fixed), whatever keys went before: aligning the caret to its unit selects nothing.
+TEST(EditorEx, APasteWithNothingSelectedTakesNoBytesAfterShift) {
+    TestApp();
+    const std::vector<uint8_t> data = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    const uint8_t bb[2] = {0xBB, 0xCC};
+    using Fn = std::function<void(TOrixHexEditorEx&)>;
+    const struct {
+        const char* name;
+        Fn keys;
+    } before[] = {
+        {"Shift pressed and released", [](TOrixHexEditorEx& e) { ArmShift(e, true); }},
+        {"Shift held", [](TOrixHexEditorEx& e) { ArmShift(e, false); }},
+    };
+    const struct {
+        const char* name;
+        bool fixedSize, insertMode;
+        Fn paste;
+        std::vector<uint8_t> expected;
+    } pastes[] = {
+        {"PasteData",
+         false,
+         false,
+         [&](TOrixHexEditorEx& e) { e.PasteData(bb, 1, ""); },
+         {0x00, 0x11, 0xBB, 0x22, 0x33, 0x44, 0x55}},
+        {"PasteData in insert mode",
+         false,
+         true,
+         [&](TOrixHexEditorEx& e) { e.PasteData(bb, 1, ""); },
+         {0x00, 0x11, 0xBB, 0x22, 0x33, 0x44, 0x55}},
+        {"PasteData of a fixed size",
+         true,
+         false,
+         [&](TOrixHexEditorEx& e) { e.PasteData(bb, 1, ""); },
+         {0x00, 0x11, 0xBB, 0x33, 0x44, 0x55}},
+        {"CBPaste",
+         false,
+         false,
+         [&](TOrixHexEditorEx& e) {
+             OrixHSetHexClipboardData(bb, 2, "", false, false);
+             EXPECT_TRUE(e.CBPaste());
+         },
+         {0x00, 0x11, 0xBB, 0xCC, 0x22, 0x33, 0x44, 0x55}},
+    };
+    for (const auto& keys : before) {
+        for (const auto& paste : pastes) {
+            SCOPED_TRACE(std::string(keys.name) + ", " + paste.name);
+            ShownEditor shown(0);
+            TOrixHexEditorEx& e = *shown;
+            LoadBytes(e, data);
+            e.SetBytesPerUnit(2);
+            e.SetNoSizeChange(paste.fixedSize);
+            e.SetInsertMode(paste.insertMode);
+            PutCaret(e, 3);
+            keys.keys(e);
+            paste.paste(e);
+            EXPECT_EQ(DataOf(e), paste.expected);
+            ASSERT_TRUE(e.Undo());
+            EXPECT_EQ(DataOf(e), data);
+        }
+    }
+}
+
+// The control's own caret moves end a keyboard selection that Shift armed instead of extending
+// it from the caret: no selection appears that no one made.
+TEST(EditorEx, TheControlsOwnCaretMovesSelectNothingAfterShift) {
+    TestApp();
+    const uint8_t one = 0xEE;
+    using Fn = std::function<void(TOrixHexEditorEx&)>;
+    const struct {
+        const char* name;
+        Fn move;
+    } moves[] = {
+        {"a replace that moves the caret",
+         [&](TOrixHexEditorEx& e) { e.Replace(&one, 9, 1, 1, "", true); }},
+        {"unicode mode", [](TOrixHexEditorEx& e) { e.SetUnicodeCharacters(true); }},
+        {"the other field", [](TOrixHexEditorEx& e) { e.SetInCharField(true); }},
+        {"the end of the data", [](TOrixHexEditorEx& e) { e.SeekToEOF(); }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        ShownEditor shown(16);
+        TOrixHexEditorEx& e = *shown;
+        PutCaret(e, 3);
+        ArmShift(e, true);
+        m.move(e);
+        EXPECT_EQ(e.GetSelCount(), 0);
+        EXPECT_FALSE(e.IsSelectingNow());
+    }
+}
+
 TEST(EditorEx, DoubleClick) {
     ShownEditor e(20);
     int clicks = 0;

@@ -3,6 +3,7 @@
 // records and undo groups.
 #include "hex_test_env.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <random>
@@ -306,6 +307,76 @@ TEST(UndoRedo, UndoAndRedoInsideAnOpenGroup) {
         EXPECT_EQ(e->GetUndoDescription(), "after");
         ASSERT_TRUE(e->Undo());
         EXPECT_EQ(Capture(*e, false).data, inGroup.data);
+    }
+}
+
+// A group ends with its last UndoEndUpdate, and also by an Undo inside it, an unmodify or a save
+// that unmodifies: each leaves the same closed group, so a later group opened without a
+// description neither takes a record off nor keeps a redo step its unrecorded change outdated.
+TEST(UndoRedo, EveryEndOfAGroupLeavesItClosed) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("group.bin").toStdString();
+    const std::vector<uint8_t> loaded = {0x10, 0x11, 0x12, 0x13};
+    using Fn = std::function<void(Editor&)>;
+    const struct {
+        const char* name;
+        Fn before; // before the group opens
+        Fn end;
+    } ends[] = {
+        {"undo", {}, [](Editor& e) { EXPECT_FALSE(e.Undo()); }},
+        {"unmodify", {}, [](Editor& e) { e.SetModified(false); }},
+        {"save with unmodify", {}, [&](Editor& e) { e.SaveToFile(file, true); }},
+        {"save", [&](Editor& e) { e.SaveToFile(file, true); }, [](Editor& e) { e.Save(); }},
+    };
+    const uint8_t a1a2[2] = {0xA1, 0xA2};
+    const struct {
+        const char* name;
+        Fn steps;
+        std::vector<uint8_t> afterUndo; // empty: nothing to undo
+        std::vector<uint8_t> afterRedo; // empty: nothing to redo
+    } laters[] = {
+        // A change, then an empty group: the change stays undoable.
+        {"an empty plain group after a change",
+         [](Editor& e) {
+             e.IntChangeByte(0x10, 0x99, 0, "");
+             static_cast<TCustomOrixHexEditor&>(e).UndoBeginUpdate();
+             e.UndoEndUpdate();
+         },
+         {0x10, 0x11, 0x12, 0x13},
+         {}},
+        // An undone insertion, then a plain group whose change has no record: no redo.
+        {"a plain group with a change after an undo",
+         [&](Editor& e) {
+             e.InsertBuffer(a1a2, 2, 0, "", false);
+             ASSERT_TRUE(e.Undo());
+             static_cast<TCustomOrixHexEditor&>(e).UndoBeginUpdate();
+             e.IntChangeByte(0x10, 0x55, 0, "");
+             e.UndoEndUpdate();
+         },
+         {},
+         {}},
+    };
+    for (const auto& end : ends) {
+        for (const auto& later : laters) {
+            SCOPED_TRACE(std::string(end.name) + ", then " + later.name);
+            ShownEditor shown(0);
+            Editor& e = *shown;
+            LoadBytes(e, loaded);
+            if (end.before) end.before(e);
+            e.UndoBeginUpdate("group");
+            end.end(e);
+            ASSERT_EQ(e.UndoStorage().UpdateLevel(), 0);
+            later.steps(e);
+            const std::vector<uint8_t> now = DataOf(e);
+            EXPECT_EQ(e.GetCanRedo(), !later.afterRedo.empty());
+            EXPECT_EQ(e.Redo(), !later.afterRedo.empty());
+            EXPECT_EQ(DataOf(e), later.afterRedo.empty() ? now : later.afterRedo);
+            EXPECT_EQ(e.GetCanUndo(), !later.afterUndo.empty());
+            EXPECT_EQ(e.Undo(), !later.afterUndo.empty());
+            EXPECT_EQ(DataOf(e), later.afterUndo.empty() ? now : later.afterUndo);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Documents printed to queues of a print system: each test starts a scheduler of its own with a
 // scratch configuration, reached only through a socket in a temporary folder, and adds queues
 // that write PDF. Where no scheduler can run here, the tests skip and say why.
+#include "print_host_env.h"
 #include "print_test_env.h"
 
 #include <QDeadlineTimer>
@@ -252,5 +253,73 @@ TEST_F(PrintQueue, JobTheQueueDoesNotTakeRaises) {
     EXPECT_EQ(ErrorOf([&] { PrintDocument(*e); }), "Printer \"GONEQ\" does not exist");
     EXPECT_FALSE(printer.Printing());
 
+    // A queue removed while the document is drawn: the error says so.
+    AddPdfQueue("LATEGONEQ");
+    QueuePrinter("LATEGONEQ");
+    EXPECT_EQ(ErrorOf([&] { PrintDocument(*e, [&] {
+                                Admin("lpadmin", {"-x", "LATEGONEQ"});
+                            }); }),
+              "Printer \"LATEGONEQ\" no longer exists");
+    EXPECT_FALSE(printer.Printing());
+
     for (const char* queue : {"REJQ", "LATEQ"}) EXPECT_TRUE(Jobs(queue).empty()) << queue;
+}
+
+// A document abandoned on its way to a queue leaves no job there: abandoned by Abort, by the
+// printer object going, or by a host program that ends with the document open.
+TEST_F(PrintQueue, AnAbandonedDocumentLeavesNoJob) {
+    AddPdfQueue("PDFQ");
+    ShownEditor e(3000);
+    TPrinter& printer = QueuePrinter("PDFQ");
+    printer.BeginDoc();
+    e->Print(1);
+    printer.Abort();
+    EXPECT_TRUE(printer.Aborted());
+    EXPECT_FALSE(printer.Printing());
+    {
+        TPrinter own;
+        own.Device().setOutputFormat(QPrinter::NativeFormat);
+        own.SetPrinterName("PDFQ");
+        own.BeginDoc();
+        own.Canvas().TextAt(100, 100, "never printed");
+    }
+    const TPrintHostRun run = RunPrintHost("queue:PDFQ");
+    EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    // A job would be listed at once: the scheduler takes it before the submission returns.
+    EXPECT_TRUE(Jobs("PDFQ").empty());
+    // The printer prints on afterwards.
+    const int pages = PrintDocument(*e);
+    EXPECT_FALSE(printer.Aborted());
+    const TJob job = WaitForJob("PDFQ", {IPP_JSTATE_COMPLETED});
+    EXPECT_EQ(PdfPages(JobDocument(job.Id)), pages);
+}
+
+// With no queue chosen a document goes to the system's default queue; without one it does not
+// start, instead of going to whichever queue the print system lists first.
+TEST_F(PrintQueue, WithNoQueueChosenOnlyTheDefaultQueuePrints) {
+    if (cups_dest_t* set = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)) {
+        cupsFreeDests(1, set);
+        GTEST_SKIP() << "a default queue is set for this user outside the scheduler";
+    }
+    AddPdfQueue("AFIRSTQ");
+    AddPdfQueue("DEFQ");
+    ShownEditor e(100);
+    {
+        TPrinter fresh;
+        fresh.Device().setOutputFormat(QPrinter::NativeFormat);
+        EXPECT_EQ(ErrorOf([&] { fresh.BeginDoc(); }),
+                  "There is no default printer currently selected");
+        EXPECT_FALSE(fresh.Printing());
+    }
+    Admin("lpadmin", {"-d", "DEFQ"});
+    TPrinter fresh;
+    fresh.Device().setOutputFormat(QPrinter::NativeFormat);
+    fresh.Device().setDocName(QString("pyrolan-print-queue-%1").arg(getpid()));
+    title_ = fresh.Device().docName();
+    fresh.BeginDoc();
+    fresh.Canvas().TextAt(100, 100, "to the default queue");
+    fresh.EndDoc();
+    EXPECT_GT(WaitForJob("DEFQ", {IPP_JSTATE_COMPLETED}).Id, 0);
+    EXPECT_TRUE(Jobs("AFIRSTQ").empty());
 }
