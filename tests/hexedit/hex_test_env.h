@@ -5,6 +5,7 @@
 #include "test_application.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,6 +42,20 @@ inline void LoadBytes(TCustomOrixHexEditor& editor, const std::vector<uint8_t>& 
     TMemoryStream stream;
     if (!data.empty()) stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
     editor.LoadFromStream(stream);
+}
+
+// Shift going down or up as X11 delivers it: each event carries the modifiers from before it.
+inline void SendShift(QWidget& target, QEvent::Type type) {
+    QKeyEvent event(type, Qt::Key_Shift,
+                    type == QEvent::KeyPress ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::sendEvent(&target, &event);
+}
+
+// Shift pressed, and released unless still held: a keyboard selection is armed, and no caret
+// move has come since.
+inline void ArmShift(QWidget& target, bool release) {
+    SendShift(target, QEvent::KeyPress);
+    if (release) SendShift(target, QEvent::KeyRelease);
 }
 
 struct ShownEditor {

@@ -373,15 +373,9 @@ TEST(EditorEx, PasteData) {
     }
 }
 
-// Shift pressed and released as X11 delivers it (each event with the modifiers from before the
-// key), or still held: a keyboard selection is armed, and no caret move has come since.
-void ArmShift(TOrixHexEditorEx& e, bool release) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-    QApplication::sendEvent(&e, &press);
-    if (release) {
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
-        QApplication::sendEvent(&e, &up);
-    }
+// Shift pressed and released as X11 delivers it, or still held: a keyboard selection is armed.
+void ArmedShift(TOrixHexEditorEx& e, bool release) {
+    ArmShift(e, release);
     ASSERT_TRUE(e.IsSelectingNow());
 }
 
@@ -396,8 +390,8 @@ TEST(EditorEx, APasteWithNothingSelectedTakesNoBytesAfterShift) {
         const char* name;
         Fn keys;
     } before[] = {
-        {"Shift pressed and released", [](TOrixHexEditorEx& e) { ArmShift(e, true); }},
-        {"Shift held", [](TOrixHexEditorEx& e) { ArmShift(e, false); }},
+        {"Shift pressed and released", [](TOrixHexEditorEx& e) { ArmedShift(e, true); }},
+        {"Shift held", [](TOrixHexEditorEx& e) { ArmedShift(e, false); }},
     };
     const struct {
         const char* name;
@@ -469,7 +463,7 @@ TEST(EditorEx, TheControlsOwnCaretMovesSelectNothingAfterShift) {
         ShownEditor shown(16);
         TOrixHexEditorEx& e = *shown;
         PutCaret(e, 3);
-        ArmShift(e, true);
+        ArmedShift(e, true);
         m.move(e);
         EXPECT_EQ(e.GetSelCount(), 0);
         EXPECT_FALSE(e.IsSelectingNow());

@@ -94,16 +94,6 @@ std::string Hex(const Bytes& bytes) {
     return out.str();
 }
 
-// Shift pressed, and released or not, as X11 delivers the key: each event carries the
-// modifiers from before it.
-void ArmShift(TOrixHexEditorEx& e, bool release) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-    QApplication::sendEvent(&e, &press);
-    if (!release) return;
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
-    QApplication::sendEvent(&e, &up);
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kPrograms = 600; // the same kinds of programs, fewer, in the sanitizer build
 #else

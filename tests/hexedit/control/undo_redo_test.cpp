@@ -637,11 +637,9 @@ TEST(UndoRedo, TheSelectionStaysInsideTheData) {
     TestApp();
     const uint8_t one = 0x5A;
     using Fn = std::function<void(Editor&)>;
-    // Shift goes down and stays down: a keyboard selection starts. The event carries the
-    // modifiers from before the press, as X11 delivers it; Qt reports Shift as held.
+    // Shift goes down and stays down: a keyboard selection starts.
     const Fn shiftHeld = [](Editor& e) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-        QApplication::sendEvent(&e, &press);
+        ArmShift(e, false);
         ASSERT_TRUE(e.IsSelectingNow());
     };
     const struct {
@@ -726,12 +724,6 @@ TEST(UndoRedo, TheSelectionStaysInsideTheDataThroughRandomSteps) {
     std::mt19937 rng(20261212);
     auto below = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % unsigned(n)); };
     const uint8_t bytes[4] = {1, 2, 3, 4};
-    auto shift = [](Editor& e, QEvent::Type type) {
-        // As X11 delivers Shift: the modifiers from before the key went down or up.
-        QKeyEvent event(type, Qt::Key_Shift,
-                        type == QEvent::KeyPress ? Qt::NoModifier : Qt::ShiftModifier);
-        QApplication::sendEvent(&e, &event);
-    };
     const std::vector<std::pair<const char*, std::function<void(Editor&, int)>>> steps = {
         {"load", [&](Editor& e, int) { LoadBytes(e, std::vector<uint8_t>(below(9))); }},
         {"insert",
@@ -758,8 +750,8 @@ TEST(UndoRedo, TheSelectionStaysInsideTheDataThroughRandomSteps) {
         {"begin group", [&](Editor& e, int) { e.UndoBeginUpdate(below(2) ? "group" : ""); }},
         {"end group", [](Editor& e, int) { e.UndoEndUpdate(); }},
         {"unmodify", [](Editor& e, int) { e.SetModified(false); }},
-        {"Shift down", [&](Editor& e, int) { shift(e, QEvent::KeyPress); }},
-        {"Shift up", [&](Editor& e, int) { shift(e, QEvent::KeyRelease); }},
+        {"Shift down", [&](Editor& e, int) { SendShift(e, QEvent::KeyPress); }},
+        {"Shift up", [&](Editor& e, int) { SendShift(e, QEvent::KeyRelease); }},
         {"Shift+Right",
          [](Editor& e, int) { QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier); }},
         {"Ctrl+Shift+End",
