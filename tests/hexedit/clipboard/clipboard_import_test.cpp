@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sys/stat.h>
@@ -120,6 +121,14 @@ TEST(ClipboardImport, FileUrisNameLocalFilesByTheirBytes) {
     TestApp();
     QTemporaryDir dir;
     const std::string d = dir.path().toStdString();
+    // QTemporaryDir cannot remove names that are no UTF-8: the folder goes by its bytes.
+    struct RemoveByBytes {
+        std::string path;
+        ~RemoveByBytes() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } cleanup{d};
     WriteFile(dir.filePath("a.bin"), "a");
     // Old Latin-1 names, and the spelling a decoding through UTF-8 would make of the first.
     const std::string latin = d + "/caf\xE9.bin", bom = d + "/\xFF\xFE.bin";
