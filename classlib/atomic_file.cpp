@@ -103,8 +103,12 @@ std::string TAtomicFile::Explained(const std::string& message) const {
     return message;
 }
 
+std::string TAtomicFile::CreateError() const {
+    return Explained("Cannot create file " + fileName_);
+}
+
 void TAtomicFile::CheckOpen() const {
-    if (!IsOpen()) throw EFCreateError(Explained("Cannot create file " + fileName_));
+    if (!IsOpen()) throw EFCreateError(CreateError());
 }
 
 TAtomicFile::~TAtomicFile() {

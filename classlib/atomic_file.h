@@ -12,6 +12,9 @@
 // may not write (for the link's target when the name is a link): no temporary file is made
 // and the name stays as it is. The new file takes the permissions of the plain file it
 // replaces, or those a new file of the user gets (0666 less the umask).
+//
+// Every file of the user's is written through it: saves, the settings file, and the printer's
+// output file, which a PDF device draws into the temporary file by its name.
 #include "streams.h"
 
 #include <cstddef>
@@ -30,10 +33,14 @@ public:
     // The save's own failure message, told why when the name is no plain file, a link to a
     // folder or a loop of links.
     std::string Explained(const std::string& message) const;
-    // Raises EFCreateError "Cannot create file %s" (explained) unless the file is open.
+    // "Cannot create file %s", explained: what a writer that could not open says.
+    std::string CreateError() const;
+    // Raises EFCreateError with CreateError unless the file is open.
     void CheckOpen() const;
     // The file the rename replaces: the link's target when the name is a link.
     const std::string& Target() const { return target_; }
+    // The temporary file, for a writer that writes it by its name; empty unless it was made.
+    const std::string& TempName() const { return temp_; }
 
     // Writes the whole block; false (and a failed Commit) when the system refused part of it.
     // Callers hand over large blocks: every call is one system write loop.

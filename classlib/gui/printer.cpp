@@ -1,15 +1,14 @@
 #include "printer.h"
 
+#include "atomic_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,61 +56,33 @@ void CheckQueue(const std::string& name, bool mayRefuse) {
     }
 }
 
-// The file an output file name stands for: a link to a plain file (or to no file yet) is
-// printed through, as a device writing the name would.
-std::string ResolvedOutput(const std::string& name) {
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-    const QString target = QFileInfo(QString::fromStdString(name)).symLinkTarget();
-    if (target.isEmpty() || (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) return name;
-    return target.toStdString();
-}
-
-// Makes an empty file for a document to be drawn into, beside its target (so the target is
-// replaced by a rename) or, for a queue, among the temporary files. Empty when it cannot, or
-// when the target is a file the user may not write.
-std::string MakeDrawingFile(const std::string& target) {
-    std::string pattern;
-    mode_t mode = 0600;
-    if (target.empty()) {
-        pattern = QDir::tempPath().toStdString() + "/pyrolan-print-XXXXXX";
-    } else {
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0) return {};
-            mode = st.st_mode & 07777;
-        } else {
-            // A new output file gets the permissions any new file of the user gets.
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        const size_t slash = target.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        pattern = folder + "." + base + ".XXXXXX";
-    }
+// Makes an empty file among the temporary files for a document to be drawn into on its way to a
+// queue; empty when it cannot.
+std::string MakeQueueDrawingFile() {
+    std::string pattern = QDir::tempPath().toStdString() + "/pyrolan-print-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return {};
-    const bool ok = ::fchmod(fd, mode) == 0;
     ::close(fd);
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        return {};
-    }
     return pattern;
 }
 
+// Never destroyed: printer objects take their documents off the list also while the process
+// exits, when the statics made after the list are already gone.
 std::vector<TPrinter*>& RunningDocuments() {
-    static std::vector<TPrinter*> printers;
-    return printers;
+    static auto* printers = new std::vector<TPrinter*>;
+    return *printers;
 }
+
+// Printer objects made so far, and how many of them the last exit handler was registered after:
+// that handler runs before any of them is destroyed as a static.
+uint64_t gPrintersMade = 0;
+uint64_t gExitHandlerAfter = 0;
 
 // The application the post routine is registered with.
 const QCoreApplication* gPostRoutineOf = nullptr;
 } // namespace
 
-TPrinter::TPrinter() : printer_(QPrinter::HighResolution) {
+TPrinter::TPrinter() : printer_(QPrinter::HighResolution), made_(++gPrintersMade) {
     devicePicked_ = printer_.printerName();
 }
 
@@ -124,13 +95,29 @@ TPrinter::~TPrinter() {
         }
         return;
     }
-    // The application is gone with the fonts the device would need to end its pages: the
-    // device is let go unended, and what was drawn goes.
+    // The application is gone with the fonts the device would need to end its pages.
+    AbandonUnended();
+}
+
+void TPrinter::AbandonUnended() {
+    if (!Printing()) return;
     canvas_.SetPainter(nullptr);
-    (void)painter_.release();
-    (void)document_.release();
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    // Ending the painter would draw with fonts and devices that may be gone: it and the device
+    // are let go as they are, kept where a leak check finds them.
+    static auto* kept = new std::vector<std::pair<QPainter*, QPrinter*>>;
+    kept->emplace_back(painter_.release(), document_.release());
+    if (output_) {
+        output_.reset();
+    } else {
+        ::unlink(temp_.c_str());
+    }
     ForgetDocument();
+    aborted_ = true;
+}
+
+void TPrinter::AbandonAtExit() {
+    const std::vector<TPrinter*> running = RunningDocuments();
+    for (TPrinter* printer : running) printer->AbandonUnended();
 }
 
 void TPrinter::AbandonRunningDocuments() {
@@ -181,18 +168,20 @@ void TPrinter::SetPrinterName(const std::string& name) {
 
 void TPrinter::BeginDoc() {
     if (Printing()) throw EPrinter("Printing in progress");
-    std::string queue, target;
+    std::string queue, temp;
+    std::unique_ptr<TAtomicFile> output;
     if (PrintsToQueue()) {
         queue = JobQueue();
         CheckQueue(queue, false);
+        temp = MakeQueueDrawingFile();
+        if (temp.empty()) throw EPrinter("Printer selected is not valid");
     } else {
-        target = ResolvedOutput(printer_.outputFileName().toStdString());
+        // Drawn into the file that replaces the output file as a save replaces it, by the same
+        // rules and in the same words.
+        output = std::make_unique<TAtomicFile>(printer_.outputFileName().toStdString());
+        if (!output->IsOpen()) throw EPrinter(output->CreateError());
+        temp = output->TempName();
     }
-    const std::string temp = MakeDrawingFile(target);
-    const std::string failure = target.empty()
-                                    ? std::string("Printer selected is not valid")
-                                    : "Cannot print to " + printer_.outputFileName().toStdString();
-    if (temp.empty()) throw EPrinter(failure);
     // The document's own device: the host's settings, drawing into the file of its own.
     auto document = std::make_unique<QPrinter>(QPrinter::HighResolution);
     document->setOutputFormat(QPrinter::PdfFormat);
@@ -210,17 +199,24 @@ void TPrinter::BeginDoc() {
     document->setCollateCopies(printer_.collateCopies());
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(document.get())) {
+        if (output) throw EPrinter("Cannot print to " + printer_.outputFileName().toStdString());
         ::unlink(temp.c_str());
-        throw EPrinter(failure);
+        throw EPrinter("Printer selected is not valid");
     }
     document_ = std::move(document);
     painter_ = std::move(painter);
     temp_ = temp;
-    target_ = target;
+    output_ = std::move(output);
     queue_ = queue;
     aborted_ = false;
     canvas_ = TCanvas(painter_.get());
     RunningDocuments().push_back(this);
+    // Documents still running when the process exits are abandoned then, before any printer
+    // made so far is destroyed as a static and whether or not the application is.
+    if (made_ > gExitHandlerAfter) {
+        gExitHandlerAfter = gPrintersMade;
+        std::atexit(AbandonAtExit);
+    }
     // Documents the host leaves running when its application ends are abandoned then, while
     // the fonts that ending them needs are still there.
     if (gPostRoutineOf != QCoreApplication::instance()) {
@@ -246,25 +242,24 @@ void TPrinter::ForgetDocument() {
     auto& running = RunningDocuments();
     running.erase(std::remove(running.begin(), running.end(), this), running.end());
     temp_.clear();
-    target_.clear();
     queue_.clear();
 }
 
 void TPrinter::EndDoc() {
     if (!Printing()) throw EPrinter("Printer is not currently printing");
-    const std::string temp = temp_, target = target_, queue = queue_;
+    const std::string temp = temp_, queue = queue_;
+    const std::unique_ptr<TAtomicFile> output = std::move(output_);
     const std::string title = printer_.docName().toStdString();
     const int copies = printer_.copyCount();
     const bool collate = printer_.collateCopies();
     const QPrinter::DuplexMode duplex = printer_.duplex();
     const bool ended = FinishDrawing();
     ForgetDocument();
-    if (queue.empty()) {
-        if (ended && ::rename(temp.c_str(), target.c_str()) == 0) return;
-        const int error = errno;
-        ::unlink(temp.c_str());
+    if (output) {
+        // Unless committed, the drawing file goes with the writer.
         if (!ended) throw EPrinter("Printing failed");
-        throw EPrinter("Cannot print to " + target + ": " + std::strerror(error));
+        if (output->Commit()) return;
+        throw EPrinter("Cannot print to " + output->Target() + ": " + std::strerror(errno));
     }
     // The print system has its own copy of the document once the submission returns.
     struct RemoveDrawing {
@@ -299,10 +294,13 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
     if (!Printing()) throw EPrinter("Printer is not currently printing");
-    const std::string temp = temp_;
     FinishDrawing();
+    if (output_) {
+        output_.reset();
+    } else {
+        ::unlink(temp_.c_str());
+    }
     ForgetDocument();
-    ::unlink(temp.c_str());
     aborted_ = true;
 }
 

@@ -10,14 +10,23 @@
 // queue, or to the system's default queue when none was chosen; output to a file does not
 // involve the print system. Either way the document is drawn into a file of its own and handed
 // on only by EndDoc: the queue gets a job, or the output file is replaced at once, so an
-// abandoned or failed document leaves no job and no partial file behind.
+// abandoned or failed document leaves no job and no partial file behind. The output file is a
+// file of the user's, written as a save writes one (TAtomicFile): through a chain of links to
+// its last file, and never over a loop of links, a link to a folder or a file without write
+// permission.
+//
+// A document still running when the process ends (its application destroyed or not) is
+// abandoned: nothing is printed and its drawing file goes.
 #include "canvas.h"
 #include "exceptions.h"
 
 #include <QPainter>
 #include <QPrinter>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+class TAtomicFile;
 
 class EPrinter : public Exception {
 public:
@@ -71,9 +80,13 @@ private:
     // Ends the painter and lets the document's device go; the drawn file stays for the caller.
     bool FinishDrawing();
     void ForgetDocument();
+    // Lets the document go without ending it, for when ending it would use what is gone.
+    void AbandonUnended();
     // The post routine of the application: documents still running are abandoned while the
     // application and its fonts are there.
     static void AbandonRunningDocuments();
+    // At the process's exit: documents still running are let go unended.
+    static void AbandonAtExit();
 
     QPrinter printer_;
     // The queue the device took by itself, before any choice.
@@ -84,10 +97,13 @@ private:
     std::unique_ptr<QPrinter> document_;
     std::unique_ptr<QPainter> painter_;
     std::string temp_;
-    std::string target_; // the output file; empty when the document goes to queue_
+    // The output file's writer; none when the document goes to queue_.
+    std::unique_ptr<TAtomicFile> output_;
     std::string queue_;
     TCanvas canvas_;
     bool aborted_ = false;
+    // Its place among the printer objects made, from 1.
+    uint64_t made_ = 0;
 };
 
 // The program's printer object.

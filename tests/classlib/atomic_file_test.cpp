@@ -56,6 +56,19 @@ TEST_F(AtomicFileTest, ALinkIsWrittenThroughAndStaysALink) {
     EXPECT_EQ(TAtomicFile(Path("chain")).Target(), Path("real/settings.ini"));
 }
 
+// A chain of links that ends in a link to no file names the file it would point at: the save
+// makes it, and every link of the chain stays.
+TEST_F(AtomicFileTest, AChainEndingInALinkToNoFileMakesThatFile) {
+    fs::create_directory(Path("real"));
+    fs::create_symlink("real/new.ini", Path("dangling"));
+    fs::create_symlink(Path("dangling"), Path("chain"));
+    ASSERT_TRUE(Save(Path("chain"), "new"));
+    EXPECT_EQ(ReadFileBytes(Path("real/new.ini")), "new");
+    EXPECT_EQ(fs::read_symlink(Path("chain")), Path("dangling"));
+    EXPECT_EQ(fs::read_symlink(Path("dangling")), "real/new.ini");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"chain", "dangling", "real"}));
+}
+
 // A link to a pipe (as a settings file linked to the zero device) is replaced itself: the pipe
 // behind it stays, and no temporary file is made beside it.
 TEST_F(AtomicFileTest, ALinkToAPipeIsReplacedItself) {

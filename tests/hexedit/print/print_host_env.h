@@ -1,7 +1,8 @@
 #pragma once
 // A host program that prints with the control: the test program runs itself again as that host,
-// in a child process whose application lives on the host's stack, as a program's main has it.
-// Only the host's test runs there; in the test program itself it is skipped.
+// in a child process that makes its own application, prints with a printer object and ends with
+// the document still open. Only the host's test runs there; in the test program itself it is
+// skipped.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +11,15 @@
 // The variable that makes the test program the host; its value is where the host prints: an
 // output file, or "queue:" and a queue's name.
 inline const char* const kPrintHostVariable = "PYROLAN_PRINT_HOST";
+// How the host ends, and with whose printer (the numbers of the two enumerations below).
+inline const char* const kPrintHostEndVariable = "PYROLAN_PRINT_HOST_END";
+
+// The host's application: destroyed as the host's main returns, left running while a handler
+// calls std::exit, or made with new and never deleted.
+enum class THostEnd { ApplicationDestroyed, ExitFromAHandler, ApplicationNeverDeleted };
+// The printer the host prints with: the program's, one of its own deleted after the application,
+// or one of its own never deleted.
+enum class THostPrinter { Programs, OwnDeletedLast, OwnNeverDeleted };
 
 struct TPrintHostRun {
     QProcess::ExitStatus Status = QProcess::CrashExit;
@@ -19,10 +29,14 @@ struct TPrintHostRun {
 
 // Runs the host, which prints a page to the destination and meets an error before the end of
 // the document.
-inline TPrintHostRun RunPrintHost(const QString& destination) {
+inline TPrintHostRun RunPrintHost(const QString& destination,
+                                  THostEnd end = THostEnd::ApplicationDestroyed,
+                                  THostPrinter printer = THostPrinter::Programs) {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kPrintHostVariable, destination);
+    environment.insert(kPrintHostEndVariable,
+                       QString("%1 %2").arg(static_cast<int>(end)).arg(static_cast<int>(printer)));
     host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(QCoreApplication::applicationFilePath(),

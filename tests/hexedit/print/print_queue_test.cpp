@@ -1,6 +1,7 @@
 // Documents printed to queues of a print system: each test starts a scheduler of its own with a
 // scratch configuration, reached only through a socket in a temporary folder, and adds queues
-// that write PDF. Where no scheduler can run here, the tests skip and say why.
+// that write PDF. Where no scheduler can run here, the tests skip and say why; in CI, which must
+// check printing to a queue, they fail instead.
 #include "print_host_env.h"
 #include "print_test_env.h"
 
@@ -14,7 +15,21 @@
 #include <pwd.h>
 #include <unistd.h>
 
+// Skips the test with the reason, or fails it in CI (CI=true in the environment): a run there
+// that leaves printing to a queue unchecked must not pass.
+#define SKIP_OUTSIDE_CI(reason)                                                                    \
+    do {                                                                                           \
+        if (qgetenv("CI") == "true") {                                                             \
+            GTEST_FAIL() << "CI must run this test: " << reason;                                   \
+        }                                                                                          \
+        GTEST_SKIP() << reason;                                                                    \
+    } while (false)
+
 namespace {
+// How long a scheduler may take to answer once started: some seconds on a machine that runs
+// the whole suite in parallel under the sanitizers.
+constexpr int kSchedulerStartMs = 60000;
+
 const QString kPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd";
 const QString kPdfBackend = "/usr/lib/cups/backend/cups-pdf";
 
@@ -54,14 +69,14 @@ class PrintQueue : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        if (geteuid() != 0) GTEST_SKIP() << "the scheduler and the PDF backend need root";
+        if (geteuid() != 0) SKIP_OUTSIDE_CI("the scheduler and the PDF backend need root");
         cupsd_ = FindTool("cupsd");
         lpadmin_ = FindTool("lpadmin");
         lpstat_ = FindTool("lpstat");
         if (cupsd_.isEmpty() || lpadmin_.isEmpty() || lpstat_.isEmpty())
-            GTEST_SKIP() << "cupsd, lpadmin or lpstat is not installed";
+            SKIP_OUTSIDE_CI("cupsd, lpadmin or lpstat is not installed");
         if (!QFile::exists(kPdfPpd) || !QFile::exists(kPdfBackend))
-            GTEST_SKIP() << "the cups-pdf printer driver is not installed";
+            SKIP_OUTSIDE_CI("the cups-pdf printer driver is not installed");
         // A short path: the socket's name must fit a socket address.
         dir_ = std::make_unique<QTemporaryDir>("/tmp/pyrolan-cups-XXXXXX");
         ASSERT_TRUE(dir_->isValid());
@@ -88,16 +103,21 @@ protected:
         scheduler_.setProcessChannelMode(QProcess::MergedChannels);
         scheduler_.start(cupsd_,
                          {"-f", "-c", root_ + "/cupsd.conf", "-s", root_ + "/cups-files.conf"});
-        if (!scheduler_.waitForStarted(10000)) GTEST_SKIP() << "cupsd does not start";
+        if (!scheduler_.waitForStarted(kSchedulerStartMs))
+            SKIP_OUTSIDE_CI("cupsd does not start: " << scheduler_.errorString().toStdString());
         // This process's requests, and the tools it runs, go to this scheduler only.
         qputenv("CUPS_SERVER", socket_.toUtf8());
         cupsSetServer(socket_.toUtf8().constData());
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(kSchedulerStartMs);
         while (!Running()) {
             if (scheduler_.state() == QProcess::NotRunning)
-                GTEST_SKIP() << "cupsd stopped: " << scheduler_.readAll().toStdString()
-                             << ReadText(root_ + "/log/error_log").toStdString();
-            if (deadline.hasExpired()) GTEST_SKIP() << "cupsd does not answer within 10 s";
+                SKIP_OUTSIDE_CI("cupsd stopped: "
+                                << scheduler_.readAll().toStdString()
+                                << ReadText(root_ + "/log/error_log").toStdString());
+            if (deadline.hasExpired())
+                SKIP_OUTSIDE_CI("cupsd does not answer within "
+                                << kSchedulerStartMs / 1000
+                                << " s: " << ReadText(root_ + "/log/error_log").toStdString());
             QThread::msleep(100);
         }
     }
@@ -300,7 +320,7 @@ TEST_F(PrintQueue, AnAbandonedDocumentLeavesNoJob) {
 TEST_F(PrintQueue, WithNoQueueChosenOnlyTheDefaultQueuePrints) {
     if (cups_dest_t* set = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)) {
         cupsFreeDests(1, set);
-        GTEST_SKIP() << "a default queue is set for this user outside the scheduler";
+        SKIP_OUTSIDE_CI("a default queue is set for this user outside the scheduler");
     }
     AddPdfQueue("AFIRSTQ");
     AddPdfQueue("DEFQ");

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -37,13 +39,23 @@ QStringList FilesIn(const QString& folder) {
 TEST(PrintHost, ExitsWithADocumentOpen) {
     const QByteArray destination = qgetenv(kPrintHostVariable);
     if (destination.isEmpty()) GTEST_SKIP() << "runs only as the host program of other tests";
-    int argc = 1;
-    char name[] = "print-host";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    TOrixHexEditorEx editor;
-    LoadBytes(editor, Pattern(4000));
-    TPrinter& printer = Printer();
+    const QList<QByteArray> how = qgetenv(kPrintHostEndVariable).split(' ');
+    ASSERT_EQ(how.size(), 2);
+    const auto end = static_cast<THostEnd>(how[0].toInt());
+    const auto kind = static_cast<THostPrinter>(how[1].toInt());
+    // The application keeps the count and the arguments for its life, which may be the process's.
+    static int argc = 1;
+    static char name[] = "print-host";
+    static char* argv[] = {name, nullptr};
+    // What the host never deletes stays reachable, as from a program's main, for the leak check.
+    static QApplication* app = nullptr;
+    static TOrixHexEditorEx* editor = nullptr;
+    static TPrinter* own = nullptr;
+    app = new QApplication(argc, argv);
+    editor = new TOrixHexEditorEx;
+    LoadBytes(*editor, Pattern(4000));
+    if (kind != THostPrinter::Programs) own = new TPrinter;
+    TPrinter& printer = own ? *own : Printer();
     if (destination.startsWith("queue:")) {
         printer.Device().setOutputFileName({});
         printer.Device().setOutputFormat(QPrinter::NativeFormat);
@@ -53,29 +65,67 @@ TEST(PrintHost, ExitsWithADocumentOpen) {
     } else {
         ToFile(printer, QString::fromLocal8Bit(destination));
     }
+    // The control prints on the program's printer; the host's own one gets a page of text.
     printer.BeginDoc();
-    const int pages = editor.PrintNumPages();
-    ASSERT_GE(pages, 1);
-    editor.Print(1);
-    // The host's page loop runs one page too far, stops at the error and ends without EndDoc.
-    EXPECT_EQ(ErrorOf([&] { editor.Print(pages + 1); }), "Invalid page index");
+    if (own) {
+        printer.Canvas().TextAt(100, 100, "never printed");
+    } else {
+        const int pages = editor->PrintNumPages();
+        ASSERT_GE(pages, 1);
+        editor->Print(1);
+        // The host's page loop runs one page too far and stops at the error.
+        EXPECT_EQ(ErrorOf([&] { editor->Print(pages + 1); }), "Invalid page index");
+    }
     EXPECT_TRUE(printer.Printing());
+    switch (end) {
+    case THostEnd::ApplicationDestroyed:
+        delete editor;
+        delete app;
+        if (kind == THostPrinter::OwnDeletedLast) delete own;
+        break;
+    case THostEnd::ExitFromAHandler:
+        QTimer::singleShot(0, [] { std::exit(::testing::Test::HasFailure() ? 1 : 0); });
+        app->exec();
+        ADD_FAILURE() << "the application's loop ended";
+        break;
+    case THostEnd::ApplicationNeverDeleted:
+        break;
+    }
 }
 
+// A host that ends with a document open ends cleanly, however it ends and whichever printer
+// object it used: nothing is printed, an earlier file keeps its bytes and no drawing file stays.
 TEST(PrinterAbort, AHostEndingWithADocumentOpenEndsCleanlyAndLeavesNoOutput) {
     TestApp();
-    for (const bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "over an earlier file" : "a new file");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString file = dir.filePath("host.pdf");
-        if (earlier) WriteAll(file, "EARLIER");
-        const TPrintHostRun run = RunPrintHost(file);
-        EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
-        EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-        EXPECT_EQ(FilesIn(dir.path()), earlier ? QStringList{"host.pdf"} : QStringList{});
-        if (earlier) {
-            EXPECT_EQ(ReadAll(file), "EARLIER");
+    const struct {
+        const char* name;
+        THostEnd end;
+        THostPrinter printer;
+    } hosts[] = {
+        {"application destroyed", THostEnd::ApplicationDestroyed, THostPrinter::Programs},
+        {"std::exit from a handler", THostEnd::ExitFromAHandler, THostPrinter::Programs},
+        {"application never deleted", THostEnd::ApplicationNeverDeleted, THostPrinter::Programs},
+        {"own printer deleted after the application", THostEnd::ApplicationDestroyed,
+         THostPrinter::OwnDeletedLast},
+        {"own printer never deleted, std::exit from a handler", THostEnd::ExitFromAHandler,
+         THostPrinter::OwnNeverDeleted},
+        {"own printer and application never deleted", THostEnd::ApplicationNeverDeleted,
+         THostPrinter::OwnNeverDeleted},
+    };
+    for (const auto& host : hosts) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(host.name) + (earlier ? ", over an earlier file" : ""));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString file = dir.filePath("host.pdf");
+            if (earlier) WriteAll(file, "EARLIER");
+            const TPrintHostRun run = RunPrintHost(file, host.end, host.printer);
+            EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
+            EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+            EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), earlier ? "host.pdf" : "");
+            if (earlier) {
+                EXPECT_EQ(ReadAll(file), "EARLIER");
+            }
         }
     }
 }
