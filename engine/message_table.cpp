@@ -62,6 +62,11 @@ const Texts kTable[MessageCount] = {
     {"芯片参数无效：系列、页大小或容量超出范围。", "芯片參數無效：系列、頁大小或容量超出範圍。",
      "The chip record is invalid: family, page size or capacity out of range."},
     /* MsgBadFillRange */ {"地址范围无效。", "地址範圍無效。", "The address range is invalid."},
+    /* MsgChipNotSelectable */
+    {"无法在芯片列表中选择此芯片：名称的某一部分为空，或与之前的记录仅大小写不同。",
+     "無法在芯片列表中選擇此芯片：名稱的某一部分為空，或與之前的記錄僅大小寫不同。",
+     "This chip cannot be selected in the chip lists: a part of its name is empty, or it "
+     "matches an earlier record when letter case is ignored."},
 };
 
 } // namespace
