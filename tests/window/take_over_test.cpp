@@ -273,4 +273,20 @@ TEST_F(TakeOverTest, TheBuffersLastByteIsTakenOver) {
     }
 }
 
+// A byte inserted into a full view pushes the last one past the buffer: the view then shows
+// what the buffer took, not a byte that no save or write would see.
+TEST_F(TakeOverTest, AViewGrownPastTheBufferShowsWhatTheBufferTook) {
+    StartWithChips();
+    Fill(0, kImageBufferSize - 1, "11");
+    f().FlashEditor->SetInsertMode(true);
+    Type(0, "22");
+    ASSERT_EQ(f().FlashEditor->GetDataSize(), static_cast<int32_t>(kImageBufferSize) + 1);
+    Run(Way::Save);
+    EXPECT_EQ(f().State.ImageBuffer[0], 0x22);
+    EXPECT_EQ(f().State.ImageBuffer[kImageBufferSize - 1], 0x11);
+    EXPECT_EQ(f().State.DataLength, static_cast<int32_t>(kImageBufferSize));
+    EXPECT_EQ(f().FlashEditor->GetDataSize(), static_cast<int32_t>(kImageBufferSize));
+    ExpectViewIsBuffer();
+}
+
 } // namespace
