@@ -40,6 +40,7 @@ enum MessageId : int {
     MsgEraseTimeout,
     MsgBadChipRecord,
     MsgBadFillRange,
+    MsgChipNotSelectable,
     MessageCount
 };
 

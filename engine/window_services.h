@@ -53,7 +53,8 @@ public:
     virtual std::string ChipListText(ChipList list) = 0;
     // The hex view then holds exactly the first count bytes of ImageBuffer, unmodified.
     virtual void ReloadHexView(uint32_t count) = 0;
-    // Unsaved hex-view edits become the buffer's contents and DataLength.
+    // Unsaved hex-view edits: every byte the view holds is copied to the start of ImageBuffer
+    // and DataLength grows to the view's size when that is larger; it never shrinks.
     virtual void TakeHexViewEdits() = 0;
 };
 

@@ -39,7 +39,10 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
 // the scan over up to 999 records does not ask the combo box for every compare.
 class ListItems {
 public:
-    explicit ListItems(QComboBox* combo) : combo_(combo) {
+    // Without a combo box the items are only mirrored: nothing is shown.
+    ListItems() = default;
+    // fill: whether appended items are also added to the combo box.
+    explicit ListItems(QComboBox* combo, bool fill = true) : combo_(fill ? combo : nullptr) {
         for (int i = 0; i < combo->count(); ++i) {
             shown_.push_back(combo->itemText(i).toStdString());
             bytes_.push_back(combo->itemData(i).toByteArray().toStdString());
@@ -60,18 +63,54 @@ public:
     bool AddIfAbsent(const std::string& bytes) {
         std::string shown = ShownText(bytes);
         if (IndexOf(shown) >= 0) return false;
-        combo_->addItem(QString::fromStdString(shown),
-                        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        if (combo_)
+            combo_->addItem(QString::fromStdString(shown),
+                            QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
         shown_.push_back(std::move(shown));
         bytes_.push_back(bytes);
         return true;
     }
 
 private:
-    QComboBox* combo_;
+    QComboBox* combo_ = nullptr;
     std::vector<std::string> shown_;
     std::vector<std::string> bytes_;
 };
+
+// The name fields of the records up to the end of the list.
+std::vector<ChipNameFields> TableNames(const ChipTableArray& table) {
+    std::vector<ChipNameFields> names;
+    for (int j = 0; j < kChipTableSlots && !IsEndRecord(table[static_cast<size_t>(j)]); ++j)
+        names.push_back(SplitChipName(ChipNameText(table[static_cast<size_t>(j)])));
+    return names;
+}
+
+// Appends the kinds of the table to kinds, and fills makers with the manufacturers of the kind
+// at position kind and models with the models of that kind and the manufacturer at position
+// maker. Returns, for each model item, the record that selecting it selects: the first record
+// of a model name (letter case ignored) is the one that can be chosen, and an empty model is
+// never listed.
+std::vector<int32_t> FillChipLists(const std::vector<ChipNameFields>& names, ListItems& kinds,
+                                   ListItems& makers, ListItems& models, int32_t kind,
+                                   int32_t maker) {
+    // The kind and manufacturer lists are complete before any record is compared with their
+    // items at the positions given. Built while comparing, a position that the list reaches
+    // only later reads as an empty text for the records before, so a record without a kind or
+    // manufacturer would be listed, and selected, under another kind's or manufacturer's name.
+    for (const ChipNameFields& fields : names) kinds.AddIfAbsent(fields.Kind);
+    const std::string kindBytes = kinds.Bytes(kind);
+    for (const ChipNameFields& fields : names)
+        if (fields.Kind == kindBytes && !fields.Maker.empty()) makers.AddIfAbsent(fields.Maker);
+    const std::string makerBytes = makers.Bytes(maker);
+    std::vector<int32_t> records;
+    for (size_t j = 0; j < names.size(); ++j) {
+        const ChipNameFields& fields = names[j];
+        if (fields.Kind != kindBytes || fields.Maker != makerBytes) continue;
+        if (!fields.Model.empty() && models.AddIfAbsent(fields.Model))
+            records.push_back(static_cast<int32_t>(j));
+    }
+    return records;
+}
 
 // ItemIndex of the class library's combo box: out-of-range positions select nothing.
 void SetItemIndex(QComboBox* combo, int index) {
@@ -121,42 +160,44 @@ void TForm1::ShowChipFields(const ChipRecord& chip) {
 
 void TForm1::SelectChip(int32_t kind, int32_t maker, int32_t model) {
     // Choosing a chip does not mean dropping what was typed in the view: the edits go into the
-    // buffer (up to the old chip's capacity) before the view is loaded again.
+    // buffer before the view is loaded again.
     TakeHexViewEdits();
     ComboBox2->clear();
     ComboBox3->clear();
     ListItems kinds(ComboBox1), makers(ComboBox2), models(ComboBox3);
-    chipSelected_ = false;
-    std::vector<ChipNameFields> names;
-    for (int j = 0; j < kChipTableSlots && !IsEndRecord(State.ChipTable[j]); ++j)
-        names.push_back(SplitChipName(ChipNameText(State.ChipTable[j])));
-    // The kind and manufacturer lists are complete before any record is compared with their
-    // items at the positions given. Built while comparing, a position that the list reaches
-    // only later reads as an empty text for the records before, so a record without a kind or
-    // manufacturer would be listed, and selected, under another kind's or manufacturer's name.
-    for (const ChipNameFields& fields : names) kinds.AddIfAbsent(fields.Kind);
-    const std::string kindBytes = kinds.Bytes(kind);
-    for (const ChipNameFields& fields : names)
-        if (fields.Kind == kindBytes && !fields.Maker.empty()) makers.AddIfAbsent(fields.Maker);
-    const std::string makerBytes = makers.Bytes(maker);
-    int32_t counted = 0;
-    for (size_t j = 0; j < names.size(); ++j) {
-        const ChipNameFields& fields = names[j];
-        if (fields.Kind != kindBytes || fields.Maker != makerBytes) continue;
-        // The first record of a model name is the one that can be chosen.
-        if (!fields.Model.empty() && models.AddIfAbsent(fields.Model)) {
-            if (counted == model) {
-                State.ChipIndex = static_cast<int32_t>(j);
-                chipSelected_ = true;
-                ShowChipFields(State.ChipTable[j]);
-            }
-            ++counted;
-        }
+    const std::vector<int32_t> records =
+        FillChipLists(TableNames(State.ChipTable), kinds, makers, models, kind, maker);
+    chipSelected_ = model >= 0 && static_cast<size_t>(model) < records.size();
+    if (chipSelected_) {
+        State.ChipIndex = records[static_cast<size_t>(model)];
+        ShowChipFields(State.ChipTable[static_cast<size_t>(State.ChipIndex)]);
     }
     ReloadHexView(State.SelectedChip().Capacity);
     SetItemIndex(ComboBox1, kind);
     SetItemIndex(ComboBox2, maker);
     SetItemIndex(ComboBox3, model);
+}
+
+bool TForm1::ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) const {
+    const std::vector<ChipNameFields> names = TableNames(State.ChipTable);
+    if (record < 0 || static_cast<size_t>(record) >= names.size()) return false;
+    const ChipNameFields& target = names[static_cast<size_t>(record)];
+    // Each part is looked up, ignoring letter case, in its list as the pass before leaves it.
+    ListItems kinds(ComboBox1, false);
+    {
+        ListItems makers, models;
+        FillChipLists(names, kinds, makers, models, -1, -1);
+    }
+    kind = kinds.IndexOf(ShownText(target.Kind));
+    {
+        ListItems makers, models;
+        FillChipLists(names, kinds, makers, models, kind, -1);
+        maker = makers.IndexOf(ShownText(target.Maker));
+    }
+    ListItems makers, models;
+    const std::vector<int32_t> records = FillChipLists(names, kinds, makers, models, kind, maker);
+    model = models.IndexOf(ShownText(target.Model));
+    return model >= 0 && records[static_cast<size_t>(model)] == record;
 }
 
 bool TForm1::SelectChipByName(const std::string& kind, const std::string& maker,

@@ -138,18 +138,18 @@ void TForm3::ListView1Change() {
 void TForm3::BitBtn1Click() {
     const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
     if (selected.isEmpty()) return;
-    // The main window's lists are searched by the texts they show.
-    const auto part = [&selected](int column) {
-        return selected.front()->text(column).toStdString();
-    };
-    const std::string kind = part(0), maker = part(1), model = part(2);
-    // The first pass builds the manufacturer list of the kind, the second the model list,
-    // the third selects the chip; each looks the parts up in the lists as they are then.
+    // The entry's record itself is selected, found by its index: a lookup of the three parts
+    // in the main window's lists ignores letter case, so it may land on another record or on
+    // none, and the lists would then show another chip than the one the operations use.
     TForm1& main = *Form1;
-    for (int pass = 0; pass < 3; ++pass)
-        main.SelectChip(main.ChipListIndexOf(ChipList::Kind, kind),
-                        main.ChipListIndexOf(ChipList::Maker, maker),
-                        main.ChipListIndexOf(ChipList::Model, model));
+    bool known = false;
+    const int32_t record = selected.front()->text(3).toInt(&known);
+    int32_t kind = -1, maker = -1, model = -1;
+    if (!known || !main.ChipPositions(record, kind, maker, model)) {
+        main.ShowError(Message(MsgChipNotSelectable, main.State.Language));
+        return;
+    }
+    main.SelectChip(kind, maker, model);
     close();
 }
 

@@ -105,6 +105,11 @@ public:
     // else the first chip; ChipIndex, the lists, the displays, the hex view and the saved
     // list positions then agree.
     void ReloadChipLists();
+    // The list positions at which SelectChip selects ChipTable[record]; false when no positions
+    // do (a part of its name is empty, or an earlier record's name or part equals it without
+    // regard to letter case, so that the lists hold that record's item instead). The lists are
+    // not changed.
+    bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) const;
 
     // The programmer probe: a found programmer adds a log line and shows "Ready".
     void CheckProgrammer();

@@ -133,11 +133,15 @@ void TForm1::LoadHexView(TMemoryStream& stream, uint64_t count) {
 
 void TForm1::TakeHexViewEdits() {
     if (!FlashEditor->GetModified()) return;
-    // Never more than the chip holds, and never more than the buffer holds.
-    const uint64_t size = static_cast<uint64_t>(std::max<int32_t>(0, FlashEditor->GetDataSize()));
-    const uint64_t count =
-        std::min<uint64_t>({size, State.SelectedChip().Capacity, uint64_t{kImageBufferSize}});
-    State.DataLength = static_cast<int32_t>(count);
-    FlashEditor->ReadBuffer(State.ImageBuffer.get(), 0, State.DataLength);
+    // Every byte the view holds goes into the buffer, also those behind the chip's capacity
+    // (a fill past the chip), and DataLength never shrinks: the view holds only the chip's
+    // part of an opened image that is larger, and the rest of that image stays the data.
+    const int32_t size =
+        std::clamp<int32_t>(FlashEditor->GetDataSize(), 0, static_cast<int32_t>(kImageBufferSize));
+    FlashEditor->ReadBuffer(State.ImageBuffer.get(), 0, size);
+    State.DataLength = std::max(State.DataLength, size);
     FlashEditor->SetModified(false);
+    // A view grown past the buffer (bytes inserted into a full one) shows what the buffer
+    // could take.
+    if (FlashEditor->GetDataSize() > size) ReloadHexView(static_cast<uint32_t>(size));
 }

@@ -2,6 +2,7 @@
 
 #include "chip_search_form.h"
 #include "encoding.h"
+#include "message_table.h"
 #include "orix_hex_editor_ex.h"
 
 #include <QHeaderView>
@@ -175,6 +176,78 @@ TEST_F(ChipSearchTest, SelectAndDoubleClickSelectTheChipInTheMainWindow) {
     EXPECT_EQ(f.State.ChipIndex, 1);
     EXPECT_EQ(f.ComboBox3->currentText(), "Y");
     EXPECT_EQ(f.FlashEditor->GetDataSize(), 2048);
+}
+
+// Select selects the entry's own record, or, when the lists cannot select it (they look parts
+// up without regard to letter case and never list an empty model), says so and changes
+// nothing: the lists always show the chip that the operations use.
+TEST_F(ChipSearchTest, SelectTakesTheEntrysOwnRecordOrChangesNothing) {
+    WriteDatabase({
+        {"FLASH,W,X", 1024}, // 0
+        {"flash,M,Y", 2048}, // 1: its kind is listed as FLASH
+        {"EE,A,Z", 256},     // 2
+        {"Z,N,", 512},       // 3: no model
+        {"EE,A,z", 128},     // 4: the model Z of record 2
+        {"EE,A,Z", 64},      // 5: the name of record 2
+        {"EE,,B", 4096},     // 6: no manufacturer
+        {"EE,a,Q", 8192},    // 7: the manufacturer A of record 2
+        {"SPI", 64},         // 8: one field
+    });
+    Start();
+    TForm1& f = Main();
+    const struct Case {
+        int record;
+        bool selectable;
+        const char *kind, *maker, *model; // what the lists then show
+    } cases[] = {
+        {0, true, "FLASH", "W", "X"}, {1, false, "", "", ""}, {2, true, "EE", "A", "Z"},
+        {3, false, "", "", ""},       {4, false, "", "", ""}, {5, false, "", "", ""},
+        {6, true, "EE", "", "B"},     {7, false, "", "", ""}, {8, false, "", "", ""},
+    };
+    for (const int32_t language : {0, 2}) {
+        f.State.Language = language;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("record " + std::to_string(c.record));
+            f.ComboBox1->setCurrentIndex(1);
+            emit f.ComboBox1->activated(1); // EE,A,Z
+            ASSERT_EQ(f.State.ChipIndex, 2);
+            f.State.ImageBuffer[3] = 0xFF;
+            f.ReloadHexView(256);
+            f.FlashEditor->SetSelStart(3);
+            QTest::keyClicks(f.FlashEditor, "5A");
+            ASSERT_TRUE(f.FlashEditor->GetModified());
+            const QStringList lists = {f.ComboBox1->currentText(), f.ComboBox2->currentText(),
+                                       f.ComboBox3->currentText()};
+            boxes_.clear();
+            Form3->show();
+            Form3->FormShow();
+            Choose(c.record);
+            Form3->BitBtn1Click();
+            if (c.selectable) {
+                EXPECT_TRUE(boxes_.empty());
+                EXPECT_FALSE(Form3->isVisible());
+                EXPECT_EQ(f.State.ChipIndex, c.record);
+                EXPECT_EQ(f.ComboBox1->currentText(), c.kind);
+                EXPECT_EQ(f.ComboBox2->currentText(), c.maker);
+                EXPECT_EQ(f.ComboBox3->currentText(), c.model);
+                EXPECT_EQ(f.FlashEditor->GetDataSize(),
+                          static_cast<int32_t>(f.State.ChipTable[c.record].Capacity));
+                EXPECT_EQ(f.State.ImageBuffer[3], 0x5A) << "the typed byte is taken over";
+            } else {
+                ASSERT_EQ(boxes_.size(), 1u);
+                EXPECT_EQ(boxes_[0].Caption, "Error");
+                EXPECT_EQ(boxes_[0].Text, Message(MsgChipNotSelectable, language));
+                EXPECT_TRUE(Form3->isVisible()) << "another entry can be chosen";
+                EXPECT_EQ(f.State.ChipIndex, 2);
+                EXPECT_EQ(QStringList({f.ComboBox1->currentText(), f.ComboBox2->currentText(),
+                                       f.ComboBox3->currentText()}),
+                          lists);
+                EXPECT_TRUE(f.FlashEditor->GetModified()) << "the view is left as it was";
+                EXPECT_EQ(f.FlashEditor->GetDataAt(3), 0x5A);
+                Form3->close();
+            }
+        }
+    }
 }
 
 TEST_F(ChipSearchTest, ClosingProbesTheProgrammerAgain) {

@@ -1,0 +1,292 @@
+// Bytes typed in the hex view reach the buffer at every command that takes them over: Save,
+// Write, Verify, Auto, the fill dialog's OK and every change of chip (the lists, the search
+// dialog, detection). An image larger than the view or the chip keeps its length, bytes typed
+// behind the chip's capacity are kept, and what the view shows is what the buffer holds.
+#include "window_fixture.h"
+
+#include "chip_search_form.h"
+#include "fill_form.h"
+#include "message_table.h"
+#include "orix_hex_editor_ex.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kId4K = 0xC84012, kId8K = 0xC84013;
+constexpr uint32_t kPage = 256;
+
+enum class Way { Save, Write, Verify, Auto, Fill, Lists, Search, Detection };
+
+struct WayName {
+    Way way;
+    const char* name;
+};
+
+const WayName kWays[] = {
+    {Way::Save, "Save"},     {Way::Write, "Write"},         {Way::Verify, "Verify"},
+    {Way::Auto, "Auto"},     {Way::Fill, "Fill"},           {Way::Lists, "a pick in the lists"},
+    {Way::Search, "Search"}, {Way::Detection, "detection"},
+};
+
+bool ChangesChip(Way way) {
+    return way == Way::Lists || way == Way::Search || way == Way::Detection;
+}
+
+bool Writes(Way way) {
+    return way == Way::Write || way == Way::Auto;
+}
+
+uint32_t RoundUp(uint32_t value, uint32_t step) {
+    return (value + step - 1) / step * step;
+}
+
+// An image without runs of equal bytes, so that any shifted or dropped part shows.
+std::string Image(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 251);
+    return bytes;
+}
+
+// The first count bytes of data, 0xFF behind its end.
+std::string Padded(const std::string& data, size_t count) {
+    std::string bytes = data.substr(0, std::min(count, data.size()));
+    bytes.resize(count, '\xFF');
+    return bytes;
+}
+
+class TakeOverTest : public WindowTest {
+protected:
+    // A programmer with a 4 KiB chip in the socket; the 4 KiB chip is selected; English texts.
+    void StartWithChips() {
+        WriteDatabase({{"K,M,S4K", 4096, kPage, kId4K}, {"K,M,S8K", 8192, kPage, kId8K}});
+        WriteSettings("[DEVICE]\nLANGU=2\n");
+        PlugProgrammer();
+        Emu().set_busy_polls(0);
+        Socket(4096, kId4K);
+        Start();
+        ASSERT_EQ(Main().State.ChipIndex, 0);
+    }
+    static void Socket(uint32_t size, uint32_t id) { Emu().set_chip(EMU_FLASH25, size, kPage, id); }
+    static std::string Chip() {
+        const std::vector<unsigned char> memory = Emu().Memory();
+        return std::string(memory.begin(), memory.end());
+    }
+
+    TForm1& f() { return Main(); }
+    std::string Buffer(size_t count) {
+        return std::string(reinterpret_cast<const char*>(f().State.ImageBuffer.get()), count);
+    }
+    std::string View() {
+        std::string bytes(static_cast<size_t>(f().FlashEditor->GetDataSize()), '\0');
+        f().FlashEditor->ReadBuffer(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
+        return bytes;
+    }
+    void Open(const std::string& bytes) {
+        WriteFile("image.bin", bytes);
+        ChooseFile("image.bin");
+        f().O2->trigger();
+        ASSERT_EQ(f().State.DataLength, static_cast<int32_t>(bytes.size()));
+    }
+    // Types a byte into the view as two hex digits.
+    void Type(int32_t at, const char* digits) {
+        f().FlashEditor->SetSelStart(at);
+        QTest::keyClicks(f().FlashEditor, digits);
+        ASSERT_TRUE(f().FlashEditor->GetModified());
+    }
+    void Fill(uint32_t start, uint32_t end, const char* byte = "5A") {
+        Form4->RadioButton1->setChecked(true);
+        Form4->Edit1->setText(byte);
+        Form4->Edit3->setText(QString::number(start, 16).toUpper());
+        Form4->Edit4->setText(QString::number(end, 16).toUpper());
+        Form4->BitBtn1Click();
+    }
+    void PickModel(int index) {
+        f().ComboBox3->setCurrentIndex(index);
+        emit f().ComboBox3->activated(index);
+    }
+    void SearchAndSelect(const char* text) {
+        Form3->FormShow();
+        Form3->ComboBox1->setEditText("");
+        Form3->ComboBox1->setEditText(text);
+        ASSERT_EQ(Form3->ListView1->topLevelItemCount(), 1) << text;
+        Form3->ListView1->setCurrentItem(Form3->ListView1->topLevelItem(0));
+        Form3->BitBtn1Click();
+    }
+    // Runs a way in; a change of chip goes to the 8 KiB chip.
+    void Run(Way way) {
+        switch (way) {
+        case Way::Save:
+            ChooseFile("out.bin");
+            f().S1->trigger();
+            break;
+        case Way::Write:
+            f().W1->trigger();
+            break;
+        case Way::Verify:
+            f().V1->trigger();
+            break;
+        case Way::Auto:
+            f().A1->trigger();
+            break;
+        case Way::Fill:
+            Fill(0x3000, 0x3000);
+            break;
+        case Way::Lists:
+            PickModel(1);
+            break;
+        case Way::Search:
+            SearchAndSelect("S8K");
+            break;
+        case Way::Detection:
+            Socket(8192, kId8K);
+            f().BitBtn1->click();
+            break;
+        }
+        if (ChangesChip(way)) {
+            ASSERT_EQ(f().State.ChipIndex, 1);
+        }
+    }
+    // The length that the way leaves: the take-over keeps the larger of the data's length and
+    // the view's size; Write rounds up to whole pages; a fill sets its own end.
+    static int32_t LengthAfter(Way way, uint32_t length, uint32_t viewSize) {
+        if (way == Way::Fill) return 0x3001;
+        uint32_t result = std::max(length, viewSize);
+        if (Writes(way)) result = RoundUp(result, kPage);
+        return static_cast<int32_t>(result);
+    }
+    int Questions() const {
+        return static_cast<int>(std::count_if(boxes_.begin(), boxes_.end(), [](const auto& box) {
+            return box.Text == Message(MsgFileTooLarge, 2);
+        }));
+    }
+    // The view shows what the buffer holds, and holds nothing that is not taken over.
+    void ExpectViewIsBuffer() {
+        const std::string view = View();
+        EXPECT_FALSE(f().FlashEditor->GetModified());
+        EXPECT_TRUE(view == Buffer(view.size())) << "the view shows what the buffer holds";
+    }
+};
+
+// An opened image larger than the chip, with a byte typed into the view: every way in keeps
+// the whole image and its length. Write asks about the length beyond the chip, and a chip
+// changed to afterwards receives the image, not the old chip's part of it.
+TEST_F(TakeOverTest, AnOpenedImageKeepsItsLengthAtEveryWayIn) {
+    StartWithChips();
+    for (const WayName& w : kWays) {
+        for (const uint32_t size : {4095u, 4096u, 4097u, 8191u, 8192u, 8193u}) {
+            SCOPED_TRACE(std::string(w.name) + ", image of " + std::to_string(size));
+            PickModel(0);
+            ASSERT_EQ(f().State.ChipIndex, 0);
+            Socket(4096, kId4K);
+            boxes_.clear();
+            std::string image = Image(size);
+            Open(image);
+            Type(0x10, "A5");
+            image[0x10] = '\xA5';
+            if (w.way == Way::Verify)
+                Emu().SetMemory(std::vector<unsigned char>(image.begin(),
+                                                           image.begin() + std::min(size, 4096u)));
+
+            Run(w.way);
+            EXPECT_EQ(f().State.DataLength, LengthAfter(w.way, size, 4096));
+            EXPECT_TRUE(Buffer(size) == image) << "the buffer holds the image";
+            ExpectViewIsBuffer();
+            if (w.way == Way::Save) {
+                EXPECT_TRUE(ReadFile("out.bin") == Padded(image, 4096));
+            }
+            if (w.way == Way::Verify) {
+                EXPECT_TRUE(f().LogLines().value(0).endsWith("Verify Complete!"));
+            }
+            if (Writes(w.way)) {
+                EXPECT_EQ(Questions(), size > 4096 ? 1 : 0) << "the length question";
+                EXPECT_TRUE(Chip() == Padded(image, 4096)) << "the chip holds the image";
+            }
+            if (!ChangesChip(w.way)) continue;
+            // Auto on the chip changed to.
+            Socket(8192, kId8K);
+            boxes_.clear();
+            f().A1->trigger();
+            EXPECT_TRUE(f().LogLines().value(0).endsWith("AUTO Complete!"));
+            EXPECT_EQ(Questions(), size > 8192 ? 1 : 0) << "the length question";
+            EXPECT_TRUE(Chip() == Padded(image, 8192)) << "the new chip holds the image";
+        }
+    }
+}
+
+// A fill past the chip makes the view longer than the chip: a byte typed at the view's last
+// byte, inside or behind the capacity, reaches the buffer at every way in and stays there.
+TEST_F(TakeOverTest, BytesTypedBehindTheCapacityReachTheBuffer) {
+    StartWithChips();
+    for (const WayName& w : kWays) {
+        for (const uint32_t size : {4095u, 4096u, 4097u, 8192u}) {
+            SCOPED_TRACE(std::string(w.name) + ", view of " + std::to_string(size));
+            PickModel(0);
+            Socket(4096, kId4K);
+            boxes_.clear();
+            std::fill_n(f().State.ImageBuffer.get(), 0x4000, uint8_t{0xFF});
+            Fill(0, size - 1, "00");
+            ASSERT_EQ(f().FlashEditor->GetDataSize(), static_cast<int32_t>(size));
+            Type(static_cast<int32_t>(size - 1), "C3");
+            std::string expected(size, '\0');
+            expected[size - 1] = '\xC3';
+            if (w.way == Way::Verify) Emu().SetMemory(std::vector<unsigned char>(4096, 0));
+
+            Run(w.way);
+            EXPECT_TRUE(Buffer(size) == expected) << "the buffer holds the typed byte";
+            EXPECT_EQ(f().State.DataLength, LengthAfter(w.way, size, size));
+            ExpectViewIsBuffer();
+            if (ChangesChip(w.way)) {
+                EXPECT_EQ(f().FlashEditor->GetDataAt(static_cast<int32_t>(size - 1)), 0xC3);
+            }
+            if (w.way == Way::Save) {
+                EXPECT_TRUE(ReadFile("out.bin") == Padded(expected, 4096));
+            }
+            if (Writes(w.way)) {
+                EXPECT_EQ(Questions(), size > 4096 ? 1 : 0);
+            }
+        }
+    }
+}
+
+// The buffer's last byte, typed after a fill of the whole buffer.
+TEST_F(TakeOverTest, TheBuffersLastByteIsTakenOver) {
+    StartWithChips();
+    constexpr uint32_t kLast = kImageBufferSize - 1;
+    Fill(0, kLast, "11");
+    ASSERT_EQ(f().FlashEditor->GetDataSize(), static_cast<int32_t>(kImageBufferSize));
+    for (const WayName& w : {kWays[0], kWays[5]}) {
+        SCOPED_TRACE(w.name);
+        Type(static_cast<int32_t>(kLast), "EE");
+        Run(w.way);
+        EXPECT_EQ(f().State.ImageBuffer[kLast], 0xEE);
+        EXPECT_EQ(f().State.ImageBuffer[kLast - 1], 0x11);
+        EXPECT_EQ(f().State.DataLength, static_cast<int32_t>(kImageBufferSize));
+        EXPECT_FALSE(f().FlashEditor->GetModified());
+        f().State.ImageBuffer[kLast] = 0x11;
+        f().ReloadHexView(kImageBufferSize);
+    }
+}
+
+// A byte inserted into a full view pushes the last one past the buffer: the view then shows
+// what the buffer took, not a byte that no save or write would see.
+TEST_F(TakeOverTest, AViewGrownPastTheBufferShowsWhatTheBufferTook) {
+    StartWithChips();
+    Fill(0, kImageBufferSize - 1, "11");
+    f().FlashEditor->SetInsertMode(true);
+    Type(0, "22");
+    ASSERT_EQ(f().FlashEditor->GetDataSize(), static_cast<int32_t>(kImageBufferSize) + 1);
+    Run(Way::Save);
+    EXPECT_EQ(f().State.ImageBuffer[0], 0x22);
+    EXPECT_EQ(f().State.ImageBuffer[kImageBufferSize - 1], 0x11);
+    EXPECT_EQ(f().State.DataLength, static_cast<int32_t>(kImageBufferSize));
+    EXPECT_EQ(f().FlashEditor->GetDataSize(), static_cast<int32_t>(kImageBufferSize));
+    ExpectViewIsBuffer();
+}
+
+} // namespace
