@@ -16,4 +16,6 @@ add_custom_command(
   VERBATIM)
 add_custom_target(chipdb ALL DEPENDS ${PYROLAN_CHIP_DATABASE})
 
-install(FILES ${PYROLAN_CHIP_DATABASE} DESTINATION .)
+# A chip database the user edited in the install folder is kept beside the shipped one.
+install(CODE "set(PYROLAN_SHIPPED_DATABASE \"${PYROLAN_CHIP_DATABASE}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_chip_database.cmake)

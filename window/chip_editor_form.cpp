@@ -30,6 +30,10 @@
 
 namespace {
 
+TForm1& Main() {
+    return *Form1;
+}
+
 QString Shown(const std::string& bytes) {
     return QString::fromStdString(Cp936ToUtf8(bytes));
 }
@@ -50,8 +54,9 @@ void FillList(QComboBox* combo, const std::vector<const char*>& texts) {
 }
 
 // The list's text as bytes: the stored bytes of the item or of the cell it was given, as
-// long as the text still shows them; typed text otherwise.
-std::string RawText(const QComboBox* combo) {
+// long as the text still shows them; typed text otherwise, which the label names when code
+// page 936 cannot hold it.
+std::string RawText(const QComboBox* combo, const QLabel* label) {
     const QString text = combo->currentText();
     const std::string given = combo->property("given").toByteArray().toStdString();
     if (!given.empty() && Shown(given) == text) return given;
@@ -60,7 +65,7 @@ std::string RawText(const QComboBox* combo) {
         const QVariant stored = combo->itemData(index);
         if (stored.isValid()) return stored.toByteArray().toStdString();
     }
-    return Utf8ToCp936(text.toStdString());
+    return EditorTypedBytes(text.toStdString(), label->text().toStdString(), Main().State.Language);
 }
 
 void SetRawText(QComboBox* combo, const std::string& bytes) {
@@ -108,10 +113,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
     return button;
 }
 
-TForm1& Main() {
-    return *Form1;
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
@@ -124,6 +125,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
     StringGrid1->OnSelectCell = [this](int column, int row) { StringGrid1SelectCell(column, row); };
     StringGrid1->OnDblClick = [this] { Application.Guard([this] { StringGrid1DblClick(); }); };
+    StringGrid1->Language = [] { return Main().State.Language; };
     const auto bind = [this](QPushButton* button, void (TForm2::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { Application.Guard([this, handler] { (this->*handler)(); }); });
@@ -312,12 +314,13 @@ void TForm2::ComboBox4Change() {
 
 EditorControls TForm2::ReadControls() const {
     EditorControls c;
-    c.Kind = RawText(ComboBox1);
-    c.Maker = RawText(ComboBox2);
-    c.Model = RawText(ComboBox3);
-    c.ChipId = RawText(ComboBox9);
-    c.Delay = Utf8ToCp936(Edit1->text().toStdString());
-    c.XmlLink = RawText(ComboBox12);
+    c.Kind = RawText(ComboBox1, Label1);
+    c.Maker = RawText(ComboBox2, Label2);
+    c.Model = RawText(ComboBox3, Label3);
+    c.ChipId = RawText(ComboBox9, Label10);
+    c.Delay = EditorTypedBytes(Edit1->text().toStdString(), Label4->text().toStdString(),
+                               Main().State.Language);
+    c.XmlLink = RawText(ComboBox12, Label13);
     c.Size = ComboBox5->currentIndex();
     c.Page = ComboBox6->currentIndex();
     c.Family = ComboBox4->currentIndex();

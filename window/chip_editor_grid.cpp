@@ -80,10 +80,12 @@ std::string TChipEditorGrid::Cell(int column, int row) const {
     const QTableWidgetItem* cell = ItemAt(column, row);
     if (!cell) return {};
     // An untouched cell gives back exactly the bytes it was given; one edited in place gives
-    // its typed text.
+    // its typed text, which must be the text that those bytes show.
     const std::string stored = cell->data(Qt::UserRole).toByteArray().toStdString();
     if (Shown(stored) == cell->text()) return stored;
-    return Utf8ToCp936(cell->text().toStdString());
+    const int32_t language = Language ? Language() : 0;
+    return EditorTypedBytes(cell->text().toStdString(), EditorCellPlace(column, row, language),
+                            language);
 }
 
 void TChipEditorGrid::SetCell(int column, int row, const std::string& bytes) {

@@ -3,7 +3,8 @@
 // fixed caption row (shown as the header, so it stays in view), column 0 the fixed column
 // (shown, but neither editable nor selectable), rows from 1 the records. Cells hold the
 // stored bytes and show them converted from code page 936; a cell edited in place gives its
-// typed text back in code page 936.
+// typed text back in code page 936, or raises Exception naming the cell when code page 936
+// cannot hold that text.
 #include "chip_editor_rows.h"
 
 #include <QTableWidget>
@@ -38,6 +39,8 @@ public:
     std::function<void(int, int)> OnSelectCell;
     // A double click anywhere in the grid.
     std::function<void()> OnDblClick;
+    // The language of the grid's messages (0 when not set).
+    std::function<int32_t()> Language;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -19,6 +19,11 @@ namespace {
 // The editor's own messages, which the message table does not carry.
 const char* const kNameTooLong[3] = {"芯片名称超过 47 个字节：%s", "芯片名稱超過 47 個字節：%s",
                                      "The chip name is longer than 47 bytes: %s"};
+const char* const kNotInCodePage[3] = {
+    "%s：代码页 936 中没有“%s”中的字符，芯片库无法保存。",
+    "%s：代碼頁 936 中沒有「%s」中的字符，芯片庫無法保存。",
+    "%s: code page 936 lacks characters of \"%s\"; the chip database cannot store it."};
+const char* const kCellPlace[3] = {"第 %d 行“%s”列", "第 %d 行「%s」列", "Row %d, column %s"};
 const char* const kTableFull[3] = {"芯片表最多容纳 999 个芯片。", "芯片表最多容納 999 個芯片。",
                                    "The chip table holds at most 999 chips."};
 
@@ -142,6 +147,23 @@ std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
     std::memset(bytes, 0, 20);
     records.push_back(ChipRecordFromBytes(bytes));
     return records;
+}
+
+std::string EditorTypedBytes(const std::string& text, const std::string& place, int32_t language) {
+    // What does not convert comes out as "?", and a few characters convert to bytes that read
+    // back as another one: only a text that comes back unchanged is stored.
+    const std::string bytes = Utf8ToCp936(text);
+    if (Cp936ToUtf8(bytes) != text)
+        throw Exception(
+            Format(kNotInCodePage[ValidLanguage(language)], place.c_str(), text.c_str()));
+    return bytes;
+}
+
+std::string EditorCellPlace(int32_t column, int32_t row, int32_t language) {
+    const char* caption = column >= 0 && column < kEditorColumns
+                              ? EditorColumnCaptions[static_cast<size_t>(column)]
+                              : "";
+    return Format(kCellPlace[ValidLanguage(language)], row, caption);
 }
 
 std::string EditorTableFullMessage(int32_t language) {

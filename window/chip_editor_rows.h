@@ -57,6 +57,13 @@ int32_t AlgorithmItemFor(int32_t family, int32_t sizeItem, int32_t algorithm, in
 std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
                                         const ChipTableArray& current, int32_t language);
 
+// Text typed into the editor (UTF-8) as the bytes that the chip database stores (code page
+// 936). Raises Exception, in the language given and naming the place where the text was typed,
+// when code page 936 cannot hold the text: the stored bytes would show another text.
+std::string EditorTypedBytes(const std::string& text, const std::string& place, int32_t language);
+// The place of grid cell (column, row) in that message.
+std::string EditorCellPlace(int32_t column, int32_t row, int32_t language);
+
 // The message that refuses a row beyond the table's 999 records.
 std::string EditorTableFullMessage(int32_t language);
 

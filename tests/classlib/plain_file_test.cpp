@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -39,20 +41,20 @@ TEST_F(PlainFileTest, OnlyRegularFilesOfAKnownSizeOpen) {
         int64_t maxSize;
         S status;
         int64_t size;
-        const char* reason;
+        std::string reason; // a system error text in the running locale, or the file's own
     } cases[] = {
         {"data.bin", 10, S::Opened, 10, ""},
         {"link", 100, S::Opened, 10, ""},
         {"data.bin", 9, S::TooLarge, 10, "File too large"},
-        {"missing", 100, S::Missing, 0, "No such file or directory"},
-        {"data.bin/below", 100, S::Missing, 0, "Not a directory"},
+        {"missing", 100, S::Missing, 0, std::strerror(ENOENT)},
+        {"data.bin/below", 100, S::Missing, 0, std::strerror(ENOTDIR)},
         {"fifo", 100, S::NotRegular, 0, "Not a regular file"},
         {"zero", 100, S::NotRegular, 0, "Not a regular file"},
-        {"folder", 100, S::NotRegular, 0, "Is a directory"},
+        {"folder", 100, S::NotRegular, 0, std::strerror(EISDIR)},
         // Its size of 0 says nothing of what it holds.
         {"proc", 100, S::NotRegular, 0, "Not a regular file"},
-        {std::string("fifo\0.bin", 9), 100, S::CannotOpen, 0, "Invalid argument"},
-        {std::string("data.bin\0", 9), 100, S::CannotOpen, 0, "Invalid argument"},
+        {std::string("fifo\0.bin", 9), 100, S::CannotOpen, 0, std::strerror(EINVAL)},
+        {std::string("data.bin\0", 9), 100, S::CannotOpen, 0, std::strerror(EINVAL)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

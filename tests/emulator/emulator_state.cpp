@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace emu {
 
@@ -73,6 +76,57 @@ bool EnvSigned(const char* name, long& out) {
     return true;
 }
 
+// A number within lo..hi; a value outside is ignored with a note.
+bool EnvInRange(const char* name, unsigned long& out, unsigned long lo, unsigned long hi,
+                int base = 0) {
+    unsigned long n = 0;
+    if (!EnvNumber(name, n, base)) return false;
+    if (n < lo || n > hi) {
+        std::fprintf(stderr, "usb emulator: %s=%s is not within %#lx..%#lx; ignored\n", name,
+                     std::getenv(name), lo, hi);
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+// PYROLAN_EMU_IMAGE into the chip's memory from address 0. A file that does not fit is
+// ignored as a whole: a chip holding the image's first part only would pass for the image.
+void LoadImageEnvironment(Chip& chip) {
+    const char* path = std::getenv("PYROLAN_EMU_IMAGE");
+    if (path == nullptr || *path == '\0') return;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "usb emulator: PYROLAN_EMU_IMAGE=%s cannot be read; ignored\n", path);
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size > chip.memory.size()) {
+        std::fprintf(stderr,
+                     "usb emulator: PYROLAN_EMU_IMAGE=%s holds %llu bytes, more than the chip's "
+                     "%zu (PYROLAN_EMU_CHIP_SIZE); ignored\n",
+                     path, static_cast<unsigned long long>(size), chip.memory.size());
+        ::close(fd);
+        return;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done != bytes.size()) {
+        std::fprintf(stderr, "usb emulator: PYROLAN_EMU_IMAGE=%s cannot be read; ignored\n", path);
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), chip.memory.begin());
+}
+
 // The named value's index in names (which holds count entries), or -1 with a note.
 int EnvChoice(const char* name, const char* const* names, int count) {
     const char* v = std::getenv(name);
@@ -112,36 +166,39 @@ void ApplyFaultEnvironment(Emulator& s) {
 
 void Emulator::ApplyEnvironment() {
     unsigned long n = 0;
-    if (EnvNumber("PYROLAN_EMU_VARIANT", n) && n <= 1) {
+    if (EnvInRange("PYROLAN_EMU_VARIANT", n, 0, 1)) {
         devices.clear();
         AddProgrammer(*this, static_cast<int>(n));
     }
-    if (const char* v = std::getenv("PYROLAN_EMU_NO_PROGRAMMER"); v != nullptr && *v == '1')
-        devices.clear();
+    if (const char* v = std::getenv("PYROLAN_EMU_NO_PROGRAMMER"); v != nullptr && *v != '\0') {
+        if (std::strcmp(v, "1") == 0)
+            devices.clear();
+        else if (std::strcmp(v, "0") != 0)
+            std::fprintf(stderr,
+                         "usb emulator: PYROLAN_EMU_NO_PROGRAMMER=%s is not 0 or 1; ignored\n", v);
+    }
     uint32_t size = static_cast<uint32_t>(chip.memory.size());
     int family = chip.family;
     int page = chip.pageSize;
     uint32_t jedec = chip.jedec;
-    if (EnvNumber("PYROLAN_EMU_CHIP_SIZE", n) && n <= 0x4000000) size = static_cast<uint32_t>(n);
-    if (EnvNumber("PYROLAN_EMU_FAMILY", n) && n <= 4) family = static_cast<int>(n);
-    if (EnvNumber("PYROLAN_EMU_PAGE_SIZE", n) && n >= 1 && n <= 65536) page = static_cast<int>(n);
-    if (EnvNumber("PYROLAN_EMU_JEDEC", n, 16) && n <= 0xFFFFFF) jedec = static_cast<uint32_t>(n);
+    if (EnvInRange("PYROLAN_EMU_CHIP_SIZE", n, 0, 0x4000000)) size = static_cast<uint32_t>(n);
+    if (EnvInRange("PYROLAN_EMU_FAMILY", n, 0, 4)) family = static_cast<int>(n);
+    if (EnvInRange("PYROLAN_EMU_PAGE_SIZE", n, 1, 65536)) page = static_cast<int>(n);
+    if (EnvInRange("PYROLAN_EMU_JEDEC", n, 0, 0xFFFFFF, 16)) jedec = static_cast<uint32_t>(n);
     SetChip(*this, family, size, page, jedec);
-    if (EnvNumber("PYROLAN_EMU_QUERY", n) && n <= 255) chip.queryKind = static_cast<int>(n);
-    if (EnvNumber("PYROLAN_EMU_BUSY_POLLS", n) && n <= 100000) chip.busyPolls = static_cast<int>(n);
-    if (const char* path = std::getenv("PYROLAN_EMU_IMAGE"); path != nullptr && *path != '\0') {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "usb emulator: cannot read PYROLAN_EMU_IMAGE=%s\n", path);
-        } else {
-            in.read(reinterpret_cast<char*>(chip.memory.data()),
-                    static_cast<std::streamsize>(chip.memory.size()));
-        }
-    }
+    if (EnvInRange("PYROLAN_EMU_QUERY", n, 0, 255)) chip.queryKind = static_cast<int>(n);
+    if (EnvInRange("PYROLAN_EMU_BUSY_POLLS", n, 0, 100000)) chip.busyPolls = static_cast<int>(n);
+    LoadImageEnvironment(chip);
     ApplyFaultEnvironment(*this);
     long unplug = 0;
-    if (EnvSigned("PYROLAN_EMU_UNPLUG_AFTER", unplug) && unplug >= 0)
-        for (Device& d : devices) UnplugAfter(*this, d, static_cast<int>(unplug));
+    if (EnvSigned("PYROLAN_EMU_UNPLUG_AFTER", unplug)) {
+        if (unplug >= 0)
+            for (Device& d : devices) UnplugAfter(*this, d, static_cast<int>(unplug));
+        else
+            std::fprintf(stderr,
+                         "usb emulator: PYROLAN_EMU_UNPLUG_AFTER=%ld is negative; ignored\n",
+                         unplug);
+    }
 }
 
 void UnplugAfter(Emulator& s, Device& d, int transfers) {

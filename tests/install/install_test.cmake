@@ -4,21 +4,13 @@
 # programmer's udev rule must arrive under a name that udev runs before 73-seat-late.rules.
 #   cmake -DBUILD_DIR=... -DOUTPUT_DIR=... -DRULES_DIR=... -DRULE_SOURCE=... -DSTAGE=...
 #         -P install_test.cmake
-set(prefix /opt/pyrolan)
-set(installed ${STAGE}${prefix})
+include(${CMAKE_CURRENT_LIST_DIR}/install_support.cmake)
 set(build_settings ${OUTPUT_DIR}/Pyrolan.ini)
 set(user_settings "[DEVICE]\nchip=1\nLANGU=1\n; the user's own line\n")
 set(failures "")
 
-macro(fail text)
-  string(APPEND failures "  ${text}\n")
-endmacro()
-
 function(install_build)
-  # DESTDIR also stages a rule folder given as an absolute path.
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE}
-                          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  run_install(result output)
   if(NOT result EQUAL 0)
     if(made_build_settings)
       file(REMOVE ${build_settings})

@@ -2,10 +2,12 @@
 // case runs this program again with the variables set, and its probe reports what the link
 // saw (the open, four command blocks, two reads).
 #include "link_fixture.h"
+#include "test_files.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -29,30 +31,54 @@ std::string Probe() {
     return out;
 }
 
-std::string RunProbe(const std::string& variables) {
+// The chip as the emulator set it up: its size and the first and the last byte of its memory.
+std::string ChipProbe() {
+    EmulatorApi& emu = Emu();
+    const uint32_t size = emu.chip_size();
+    if (size == 0) return "size 0";
+    char text[64];
+    std::snprintf(text, sizeof text, "size %u first %02x last %02x", static_cast<unsigned>(size),
+                  emu.chip_memory()[0], emu.chip_memory()[size - 1]);
+    return text;
+}
+
+struct ProbeRun {
+    std::string seen;  // the probe's line
+    std::string notes; // the emulator's notes on standard error, one a line
+};
+
+// Runs this program again with the variables set and the probe named in PYROLAN_EMU_PROBE
+// (link or chip).
+ProbeRun RunProbe(const std::string& variables, const std::string& probe = "link") {
     char self[PATH_MAX] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "no program path";
-    const std::string command = "env PYROLAN_EMU_PROBE=1 " + variables + " '" +
+    if (n <= 0) return {"no program path", ""};
+    TempFolder folder;
+    const std::string errors = folder.File("stderr");
+    const std::string command = "env PYROLAN_EMU_PROBE=" + probe + " " + variables + " '" +
                                 std::string(self, static_cast<size_t>(n)) +
-                                "' --gtest_filter=EmulatorEnvironment.Probe 2>/dev/null";
+                                "' --gtest_filter=EmulatorEnvironment.Probe 2>'" + errors + "'";
     FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) return "no child";
-    std::string found = "no probe line";
+    if (child == nullptr) return {"no child", ""};
+    ProbeRun run{"no probe line", ""};
     char line[512];
     while (std::fgets(line, sizeof line, child) != nullptr) {
         const std::string text(line);
-        if (text.rfind("probe: ", 0) == 0) found = text.substr(7, text.find('\n') - 7);
+        if (text.rfind("probe: ", 0) == 0) run.seen = text.substr(7, text.find('\n') - 7);
     }
     ::pclose(child);
-    return found;
+    std::istringstream notes(ReadFileBytes(errors));
+    for (std::string note; std::getline(notes, note);)
+        if (note.rfind("usb emulator: ", 0) == 0) run.notes += note + "\n";
+    return run;
 }
 
 } // namespace
 
 TEST(EmulatorEnvironment, Probe) {
     if (std::getenv("PYROLAN_EMU_PROBE") == nullptr) GTEST_SKIP() << "run by the cases below";
-    std::printf("probe: %s\n", Probe().c_str());
+    const std::string probe = std::getenv("PYROLAN_EMU_PROBE");
+    std::printf("probe: %s\n", (probe == "chip" ? ChipProbe() : Probe()).c_str());
 }
 
 TEST(EmulatorEnvironment, FaultsAndUnplugAsTheReadmeNamesThem) {
@@ -79,5 +105,62 @@ TEST(EmulatorEnvironment, FaultsAndUnplugAsTheReadmeNamesThem) {
         {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=elsewhere", "open 1 | 64 64 64 64 | 64 64"},
         {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_AT=x", "open 1 | 64 64 64 64 | 64 64"},
     };
-    for (const auto& c : cases) EXPECT_EQ(RunProbe(c.variables), c.seen) << c.variables;
+    for (const auto& c : cases) EXPECT_EQ(RunProbe(c.variables).seen, c.seen) << c.variables;
+}
+
+// A value the emulator cannot use leaves its default in place and says so on standard error,
+// naming the variable; the chip image among them.
+TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
+    TempFolder folder;
+    const auto Path = [&folder](const char* name) { return folder.File(name); };
+    WriteFileBytes(Path("small.bin"), std::string(16, '\x5a'));
+    WriteFileBytes(Path("fits.bin"), std::string(256, '\x5a'));
+    WriteFileBytes(Path("over.bin"), std::string(257, '\x5a'));
+    std::filesystem::create_directory(Path("folder.bin"));
+    const struct {
+        std::string variables;
+        const char* seen;
+        const char* note; // the variable a note names; nullptr: no note
+    } cases[] = {
+        {"", "size 65536 first ff last ff", nullptr},
+        {"PYROLAN_EMU_CHIP_SIZE=256 PYROLAN_EMU_IMAGE=" + Path("small.bin"),
+         "size 256 first 5a last ff", nullptr},
+        {"PYROLAN_EMU_CHIP_SIZE=0x100 PYROLAN_EMU_IMAGE=" + Path("fits.bin"),
+         "size 256 first 5a last 5a", nullptr},
+        {"PYROLAN_EMU_CHIP_SIZE=256 PYROLAN_EMU_IMAGE=" + Path("over.bin"),
+         "size 256 first ff last ff", "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=" + Path("missing.bin"), "size 65536 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=" + Path("folder.bin"), "size 65536 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_CHIP_SIZE=0x4000000", "size 67108864 first ff last ff", nullptr},
+        {"PYROLAN_EMU_CHIP_SIZE=0x4000001", "size 65536 first ff last ff",
+         "PYROLAN_EMU_CHIP_SIZE="},
+        {"PYROLAN_EMU_CHIP_SIZE=-1", "size 65536 first ff last ff", "PYROLAN_EMU_CHIP_SIZE="},
+        {"PYROLAN_EMU_CHIP_SIZE=1M", "size 65536 first ff last ff", "PYROLAN_EMU_CHIP_SIZE="},
+        {"PYROLAN_EMU_FAMILY=5", "size 65536 first ff last ff", "PYROLAN_EMU_FAMILY="},
+        {"PYROLAN_EMU_PAGE_SIZE=0", "size 65536 first ff last ff", "PYROLAN_EMU_PAGE_SIZE="},
+        {"PYROLAN_EMU_JEDEC=1000000", "size 65536 first ff last ff", "PYROLAN_EMU_JEDEC="},
+        {"PYROLAN_EMU_VARIANT=2", "size 65536 first ff last ff", "PYROLAN_EMU_VARIANT="},
+        {"PYROLAN_EMU_NO_PROGRAMMER=yes", "size 65536 first ff last ff",
+         "PYROLAN_EMU_NO_PROGRAMMER="},
+        {"PYROLAN_EMU_UNPLUG_AFTER=-2", "size 65536 first ff last ff", "PYROLAN_EMU_UNPLUG_AFTER="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variables);
+        const ProbeRun run = RunProbe(c.variables, "chip");
+        EXPECT_EQ(run.seen, c.seen);
+        if (c.note == nullptr) {
+            EXPECT_EQ(run.notes, "");
+        } else {
+            EXPECT_NE(run.notes.find(std::string("usb emulator: ") + c.note), std::string::npos)
+                << run.notes;
+            EXPECT_NE(run.notes.find("ignored"), std::string::npos) << run.notes;
+        }
+    }
+    // The programmer stays for values that were ignored: the link still opens.
+    EXPECT_EQ(RunProbe("PYROLAN_EMU_VARIANT=2 PYROLAN_EMU_NO_PROGRAMMER=yes "
+                       "PYROLAN_EMU_UNPLUG_AFTER=-2")
+                  .seen,
+              "open 1 | 64 64 64 64 | 64 64");
 }

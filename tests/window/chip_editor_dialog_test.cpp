@@ -2,6 +2,7 @@
 
 #include "chip_editor_form.h"
 #include "chip_editor_grid.h"
+#include "encoding.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -80,6 +81,27 @@ protected:
         Grid().scrollToItem(Grid().item(row - 1, 1));
         ClickCell(1, row);
         QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(1, row));
+    }
+    // Types text as the keyboard delivers it, one key event for each character.
+    static void Type(QWidget* widget, const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
+    }
+    // Edits the cell in place as a person does: F2 on the current cell, the text in place of
+    // the old one, Enter. (A click on the cell that is current already would open a second
+    // editor once the double click time has passed.)
+    void TypeIntoCell(int column, int row, const QString& text) {
+        Grid().setCurrentCell(row - 1, column);
+        QTest::keyClick(&Grid(), Qt::Key_F2);
+        // An editor closed before waits for its deletion, hidden.
+        QLineEdit* cellEditor = nullptr;
+        for (QLineEdit* edit : Grid().findChildren<QLineEdit*>())
+            if (edit->isVisible()) cellEditor = edit;
+        ASSERT_NE(cellEditor, nullptr) << "F2 opens the cell's editor";
+        QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
+        Type(cellEditor, text);
+        QTest::keyClick(cellEditor, Qt::Key_Return);
+        QApplication::processEvents(); // the editor hands its text over in a posted call
     }
     std::string Database() const { return ReadFile("Pyrolan.Dat"); }
     std::string LastBox() const { return boxes_.empty() ? std::string() : boxes_.back().Text; }
@@ -319,6 +341,96 @@ TEST_F(ChipEditorTest, ACellThatDoesNotConvertChangesNothing) {
     EXPECT_EQ(LastBox(),
               "The chip name is longer than 47 bytes: K,M," + std::string(44, 'x') + ".");
     EXPECT_EQ(Database(), file);
+}
+
+// A name typed into a cell is saved as the bytes that show it again, or Save refuses it with a
+// message naming the cell and changes nothing: code page 936 has no Hangul, for example.
+TEST_F(ChipEditorTest, ANameTypedIntoACellIsSavedAsItShowsOrRefused) {
+    StartWith({{"K,M,A"}, {"K,M,B"}}, "[DEVICE]\nLANGU=2\n");
+    ShowEditor();
+    const std::string file = Database();
+    const ChipTableArray table = Main().State.ChipTable;
+    const struct {
+        int column;
+        const char* text;
+        const char* refused; // the start of the message; nullptr: saved
+    } cases[] = {
+        {2, "가", "Row 2, column 芯片型号: "},
+        {2, "䶵", "Row 2, column 芯片型号: "},
+        {1, "W가", "Row 2, column 芯片厂家: "},
+        {2, "华邦 W25Q", nullptr},
+        {1, "丄", nullptr}, // its trail byte is the letter A
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeIntoCell(c.column, 2, QString::fromUtf8(c.text));
+        ASSERT_EQ(Grid().item(1, c.column)->text(), QString::fromUtf8(c.text));
+        boxes_.clear();
+        QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+        if (c.refused != nullptr) {
+            EXPECT_EQ(LastBox(), c.refused + std::string("code page 936 lacks characters of \"") +
+                                     c.text + "\"; the chip database cannot store it.");
+            EXPECT_EQ(Database(), file);
+            EXPECT_EQ(std::memcmp(&table, &Main().State.ChipTable, sizeof table), 0);
+            Grid().SetCell(c.column, 2, c.column == 1 ? "M" : "B");
+        } else {
+            EXPECT_TRUE(boxes_.empty()) << LastBox();
+            const std::string name = ChipNameText(Main().State.ChipTable[1]);
+            EXPECT_EQ(Cp936ToUtf8(SplitEditorName(name).Model) + "|" +
+                          Cp936ToUtf8(SplitEditorName(name).Maker),
+                      Cp936ToUtf8(Grid().Cell(2, 2)) + "|" + Cp936ToUtf8(Grid().Cell(1, 2)));
+            EXPECT_EQ(Database().substr(kChipRecordSize, name.size()), name);
+            // Shown again from the file, the cell holds the text typed.
+            ShowEditor();
+            EXPECT_EQ(Grid().item(1, c.column)->text(), QString::fromUtf8(c.text));
+        }
+    }
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), Utf8ToCp936("K,丄,华邦 W25Q"));
+}
+
+// Text typed into the name lists and the delay goes into a row by the same rule: Add and Edit
+// refuse what code page 936 cannot hold, naming the control by its label.
+TEST_F(ChipEditorTest, TextTypedIntoTheListsIsTakenAsItShowsOrRefused) {
+    StartWith({{"K,M,A"}, {"K,M,B"}}, "[DEVICE]\nLANGU=2\n");
+    ShowEditor();
+    const struct {
+        QLineEdit* edit;
+        const char* label;
+        int column;
+    } controls[] = {
+        {Editor().ComboBox1->lineEdit(), "Type", 0},
+        {Editor().ComboBox2->lineEdit(), "Manufacturer", 1},
+        {Editor().ComboBox3->lineEdit(), "Name", 2},
+        {Editor().Edit1, "Delay", 8},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.label);
+        DoubleClickRow(1);
+        const EditorRow row = Grid().Cells(1);
+        QTest::keyClick(c.edit, Qt::Key_A, Qt::ControlModifier);
+        Type(c.edit, QString::fromUtf8("가"));
+        ASSERT_EQ(c.edit->text(), QString::fromUtf8("가"));
+        const std::string message = c.label + std::string(": code page 936 lacks characters of "
+                                                          "\"가\"; the chip database cannot "
+                                                          "store it.");
+        boxes_.clear();
+        QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
+        EXPECT_EQ(LastBox(), message);
+        EXPECT_EQ(Grid().RowCount(), 3) << "no row added";
+        boxes_.clear();
+        QTest::mouseClick(Editor().BtnEdit, Qt::LeftButton);
+        EXPECT_EQ(LastBox(), message);
+        EXPECT_EQ(Grid().Cells(1), row) << "the row is unchanged";
+    }
+    // What code page 936 holds is taken as its bytes.
+    DoubleClickRow(1);
+    QTest::keyClick(Editor().ComboBox2->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    Type(Editor().ComboBox2->lineEdit(), QString::fromUtf8("华邦"));
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnEdit, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    EXPECT_EQ(Grid().Cell(1, 1), Utf8ToCp936("华邦"));
+    EXPECT_EQ(Grid().item(0, 1)->text(), QString::fromUtf8("华邦"));
 }
 
 TEST_F(ChipEditorTest, AFileThatCannotBeReplacedChangesNothing) {

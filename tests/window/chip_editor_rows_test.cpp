@@ -187,6 +187,51 @@ TEST(ChipEditorRowsTest, RowsThatCannotBeSavedAreRefused) {
     EXPECT_EQ(EditorTableFullMessage(2), "The chip table holds at most 999 chips.");
 }
 
+// Typed text is stored as the code page 936 bytes that show it again, or refused with a
+// message that names where it was typed: never as bytes that show another text.
+TEST(ChipEditorRowsTest, TypedTextIsStoredOnlyAsBytesThatShowIt) {
+    const struct {
+        const char* text;
+        const char* bytes; // nullptr: refused
+    } cases[] = {
+        {"", ""},
+        {"W25Q64 ?", "W25Q64 ?"},
+        {"华邦", "\xbb\xaa\xb0\xee"},
+        {"丄", "\x81\x41"}, // a trail byte that is an ASCII letter
+        {"€", "\x80"},
+        {"가", nullptr},            // Hangul
+        {"䶵", nullptr},            // beyond the characters of code page 936
+        {"W25\U0001F600", nullptr}, // beyond the basic plane
+        {"A가B", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const std::string bytes = EditorTypedBytes(c.text, "Name", 2);
+            if (c.bytes == nullptr)
+                ADD_FAILURE() << "stored as " << bytes;
+            else
+                EXPECT_EQ(bytes, c.bytes);
+        } catch (const Exception& e) {
+            if (c.bytes != nullptr)
+                ADD_FAILURE() << e.what();
+            else
+                EXPECT_EQ(std::string(e.what()),
+                          std::string("Name: code page 936 lacks characters of \"") + c.text +
+                              "\"; the chip database cannot store it.");
+        }
+    }
+    EXPECT_EQ(EditorCellPlace(2, 3, 2), "Row 3, column 芯片型号");
+    EXPECT_EQ(EditorCellPlace(1, 12, 0), "第 12 行“芯片厂家”列");
+    try {
+        EditorTypedBytes("가", EditorCellPlace(2, 1, 1), 1);
+        ADD_FAILURE() << "taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "第 1 行「芯片型号」列：代碼頁 936 中沒有「가」中的字符，芯片庫無法保存。");
+    }
+}
+
 TEST(ChipEditorRowsTest, ListTextsAsGiven) {
     EXPECT_EQ(EditorFamilyTexts().size(), 5u);
     EXPECT_STREQ(EditorFamilyTexts()[4], "95 eeprom 系列");

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cstring>
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(MainWindowTest, AnErrorInTheHexViewShowsTheApplicationsExceptionBox) {
     QTest::keyClick(Main().FlashEditor, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].Text,
-              "Cannot open file \"" + Path("missing.bin") + "\". No such file or directory.");
+              "Cannot open file \"" + Path("missing.bin") + "\". " + std::strerror(ENOENT) + ".");
     EXPECT_EQ(boxes_[0].Caption, Application.Title);
     EXPECT_EQ(boxes_[0].Icon, BoxIcon::Stop);
     EXPECT_EQ(Main().FlashEditor->GetDataSize(), 4096) << "nothing pasted";

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -112,7 +113,7 @@ TEST(ClipboardImport, FileLists) {
             ADD_FAILURE() << "no error for " << prefix;
         } catch (const EFOpenError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "Cannot open file \"" + prefix + "%00\". Invalid argument");
+                      "Cannot open file \"" + prefix + "%00\". " + std::strerror(EINVAL));
         }
     }
 }
@@ -190,8 +191,9 @@ TEST(ClipboardImport, ANameWithANulIsRefusedAlsoAsAName) {
             FileListToBytes({files[1], files[0]}, asNames);
             ADD_FAILURE() << "no error, names " << asNames;
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Cannot open file \"" + d + "/a.bin%00/etc/passwd\". Invalid argument");
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + d +
+                                                 "/a.bin%00/etc/passwd\". " +
+                                                 std::strerror(EINVAL));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "sysutils.h"
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -250,7 +251,7 @@ TEST(DataStore, LoadFromFileRules) {
         FAIL();
     } catch (const EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Cannot open " + missing + ".\r\n(No such file or directory.)");
+                  "Cannot open " + missing + ".\r\n(" + std::strerror(ENOENT) + ".)");
     }
     // A FIFO would block for ever: refused at once.
     const std::string fifo = dir.filePath("fifo").toStdString();

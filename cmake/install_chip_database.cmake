@@ -1,0 +1,56 @@
+# Installs the shipped chip database beside the program, run by `cmake --install` with
+# PYROLAN_SHIPPED_DATABASE naming the build's Pyrolan.Dat. The chip database editor saves the
+# installed file in place, so a file there whose bytes differ from the shipped one holds the
+# user's chips: before the shipped file replaces it, its bytes are copied to Pyrolan.Dat.bak
+# (or, when that name holds other bytes already, to the first free Pyrolan.Dat.bak.N), and the
+# install says where.
+set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(installed "${dir}/Pyrolan.Dat")
+
+function(same_bytes a b out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}" "${b}" RESULT_VARIABLE differ
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(differ EQUAL 0)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
+  same_bytes("${installed}" "${PYROLAN_SHIPPED_DATABASE}" unchanged)
+  if(NOT unchanged)
+    # An earlier backup is never replaced; one that holds these very bytes serves again.
+    set(backup "${installed}.bak")
+    set(n 0)
+    set(kept OFF)
+    while(EXISTS "${backup}" OR IS_SYMLINK "${backup}")
+      if(NOT IS_DIRECTORY "${backup}" AND NOT IS_SYMLINK "${backup}")
+        same_bytes("${installed}" "${backup}" kept)
+        if(kept)
+          break()
+        endif()
+      endif()
+      math(EXPR n "${n} + 1")
+      set(backup "${installed}.bak.${n}")
+    endwhile()
+    if(NOT kept)
+      file(COPY_FILE "${installed}" "${backup}" RESULT copy_error)
+      if(copy_error)
+        message(FATAL_ERROR "Pyrolan.Dat in ${dir} differs from the shipped chip database and "
+                            "could not be copied to ${backup} (${copy_error}); nothing replaced")
+      endif()
+      same_bytes("${installed}" "${backup}" kept)
+      if(NOT kept)
+        message(FATAL_ERROR "Pyrolan.Dat in ${dir} differs from the shipped chip database and "
+                            "its copy ${backup} is incomplete; nothing replaced")
+      endif()
+    endif()
+    message(STATUS "Kept: ${installed} held another chip database than the one shipped; "
+                   "its bytes are in ${backup}")
+    # The shipped file replaces it even when both carry the same time.
+    file(REMOVE "${installed}")
+  endif()
+endif()
+# file(INSTALL) puts DESTDIR in front by itself.
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}" TYPE FILE FILES "${PYROLAN_SHIPPED_DATABASE}")
