@@ -383,7 +383,7 @@ void TOrixHexEditorEx::dragEnterEvent(QDragEnterEvent* event) {
     Guarded([&] {
         accepted =
             FDropTarget->DragEnter(event->mimeData(), KeysOf(*event), event->possibleActions(),
-                                   event->position().toPoint(), effect);
+                                   PixelAt(event->position()), effect);
     });
     // Accepted data keeps the moves coming, even where the drop itself is refused.
     event->setDropAction(accepted ? effect : Qt::IgnoreAction);
@@ -393,7 +393,7 @@ void TOrixHexEditorEx::dragEnterEvent(QDragEnterEvent* event) {
 void TOrixHexEditorEx::dragMoveEvent(QDragMoveEvent* event) {
     Qt::DropAction effect = event->proposedAction();
     Guarded([&] {
-        FDropTarget->DragOver(KeysOf(*event), event->possibleActions(), event->position().toPoint(),
+        FDropTarget->DragOver(KeysOf(*event), event->possibleActions(), PixelAt(event->position()),
                               effect);
     });
     Answer(*event, true, effect);
@@ -409,7 +409,7 @@ void TOrixHexEditorEx::dropEvent(QDropEvent* event) {
     bool placed = false;
     Guarded([&] {
         placed = FDropTarget->Drop(event->mimeData(), KeysOf(*event), event->possibleActions(),
-                                   event->position().toPoint(), effect);
+                                   PixelAt(event->position()), effect);
     });
     Answer(*event, placed, effect);
 }
