@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -137,19 +136,12 @@ TEST(PointerPosition, FractionsOfAPixelLieInTheCellUnderThem) {
 // scale is fixed when the application starts.
 TEST(PointerPosition, AtScaleTwo) {
     TestApp();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_SCALE_FACTOR", "2");
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=PointerPosition.DISABLED_InTheScaledChild"});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const ChildTestRun child =
+        RunTestInChild("PointerPosition.DISABLED_InTheScaledChild", {{"QT_SCALE_FACTOR", "2"}});
+    ASSERT_TRUE(child.finished) << "the child did not end";
+    EXPECT_EQ(child.status, QProcess::NormalExit) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 // Run by the test above only.
