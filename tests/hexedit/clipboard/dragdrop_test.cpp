@@ -728,8 +728,8 @@ TEST(DragSource, DroppedOntoItsOwnSelectionTheDataStays) {
     };
     std::vector<Case> cases;
     for (const int unit : {1, 2, 4, 8}) {
-        for (const int size :
-             std::set<int>{3 * unit, 3 * unit - 1, 2 * unit + unit / 2, unit + 1}) {
+        for (const int size : std::set<int>{3 * unit, 3 * unit - 1, 2 * unit + unit / 2,
+                                            unit + unit / 2, unit + 1}) {
             std::vector<std::pair<int, int>> selections = {{0, size - 1}, {0, unit - 1}};
             if (unit < size) selections.emplace_back(unit, size - 1);
             if (2 * unit < size) selections.emplace_back(unit, 2 * unit - 1);
