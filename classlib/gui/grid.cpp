@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 Qt::CursorShape ToQtCursor(TCursor cursor) {
@@ -325,6 +327,16 @@ TRect TCustomGrid::CellRect(int32_t column, int32_t row) const {
     return TRect{edge(x), edge(y), edge(x + ColWidth(column)), edge(y + RowHeight(row))};
 }
 
+QPoint TCustomGrid::PixelAt(const QPointF& position) {
+    // Down, also left of and above the client (a captured pointer): -0.5 lies in pixel -1.
+    const auto pixel = [](qreal v) {
+        if (std::isnan(v)) return 0;
+        return static_cast<int>(std::clamp<qreal>(std::floor(v), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+    };
+    return {pixel(position.x()), pixel(position.y())};
+}
+
 TGridCoord TCustomGrid::MouseCoord(int32_t x, int32_t y) const {
     TGridCoord result{-1, -1};
     // Columns: fixed ones from the left edge, the others from LeftCol on, also past the
@@ -548,7 +560,7 @@ void TCustomGrid::mousePressEvent(QMouseEvent* event) {
     modifiers_ = event->modifiers();
     if (event->button() == Qt::LeftButton) leftDown_ = true;
     const TMouseButton button = ButtonOf(event->button());
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position());
     Guarded([&] {
         MouseDown(button, ShiftFromEvent(event->modifiers(), event->buttons()), p.x(), p.y());
     });
@@ -557,7 +569,7 @@ void TCustomGrid::mousePressEvent(QMouseEvent* event) {
 void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     modifiers_ = event->modifiers();
     if (event->button() == Qt::LeftButton) leftDown_ = true;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position());
     Guarded([&] {
         MouseDown(TMouseButton::mbLeft,
                   ShiftFromEvent(event->modifiers(), event->buttons()) | ssDouble, p.x(), p.y());
@@ -567,7 +579,7 @@ void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 void TCustomGrid::mouseMoveEvent(QMouseEvent* event) {
     modifiers_ = event->modifiers();
     leftDown_ = event->buttons() & Qt::LeftButton;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position());
     Guarded([&] { MouseMove(ShiftFromEvent(event->modifiers(), event->buttons()), p.x(), p.y()); });
 }
 
@@ -575,7 +587,7 @@ void TCustomGrid::mouseReleaseEvent(QMouseEvent* event) {
     modifiers_ = event->modifiers();
     if (event->button() == Qt::LeftButton) leftDown_ = false;
     const TMouseButton button = ButtonOf(event->button());
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position());
     Guarded([&] {
         MouseUp(button, ShiftFromEvent(event->modifiers(), event->buttons()), p.x(), p.y());
     });
@@ -586,7 +598,7 @@ void TCustomGrid::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
     const TShiftState shift = ShiftFromEvent(event->modifiers(), event->buttons());
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position());
     Guarded([&] {
         if (delta < 0)
             DoMouseWheelDown(shift, p);

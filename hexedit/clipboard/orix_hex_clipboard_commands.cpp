@@ -128,6 +128,7 @@ std::string TOrixHexEditorEx::ImportOLEData(const TOrixHMimeSource& source, Qt::
 
 bool TOrixHexEditorEx::InsertOLEData(const TOrixHMimeSource& source, Qt::DropAction& effect,
                                      TOrixHOLEOperation operation) {
+    if (operation == oleDrop && DropOntoDraggedRange(effect)) return true;
     bool done = false;
     int64_t offered = -1;
     const std::string bytes = ImportOLEData(source, effect, operation, &offered);

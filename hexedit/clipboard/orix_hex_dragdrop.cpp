@@ -198,6 +198,19 @@ void TOrixHexEditorEx::KeepSourceUnlessTakenWhole(int64_t offered, int64_t taken
     if (!whole) effect = Qt::CopyAction;
 }
 
+bool TOrixHexEditorEx::DropOntoDraggedRange(Qt::DropAction& effect) {
+    if (!FIsDragging || FSelAnchor == -1 || FSelFirst != FDragFirst || GetSelCount() != FDragCount)
+        return false;
+    // The marker moves a point inside the selection to its start; a point behind a last
+    // partial unit is cut back into it.
+    const int32_t pos = DropPosition();
+    if (pos < 0 || !IsSelected(pos)) return false;
+    // Read back, the bytes would be cut to whole units and a last partial unit would be lost
+    // when they replace the selection. Copied or moved onto themselves, they stay as they are.
+    if (effect == Qt::MoveAction) FDataMovedInternally = true;
+    return true;
+}
+
 bool TOrixHexEditorEx::PlaceDroppedData(const std::string& bytes, int64_t offered,
                                         Qt::DropAction& effect) {
     const int32_t pos = DropPosition();
@@ -370,7 +383,7 @@ void TOrixHexEditorEx::dragEnterEvent(QDragEnterEvent* event) {
     Guarded([&] {
         accepted =
             FDropTarget->DragEnter(event->mimeData(), KeysOf(*event), event->possibleActions(),
-                                   event->position().toPoint(), effect);
+                                   PixelAt(event->position()), effect);
     });
     // Accepted data keeps the moves coming, even where the drop itself is refused.
     event->setDropAction(accepted ? effect : Qt::IgnoreAction);
@@ -380,7 +393,7 @@ void TOrixHexEditorEx::dragEnterEvent(QDragEnterEvent* event) {
 void TOrixHexEditorEx::dragMoveEvent(QDragMoveEvent* event) {
     Qt::DropAction effect = event->proposedAction();
     Guarded([&] {
-        FDropTarget->DragOver(KeysOf(*event), event->possibleActions(), event->position().toPoint(),
+        FDropTarget->DragOver(KeysOf(*event), event->possibleActions(), PixelAt(event->position()),
                               effect);
     });
     Answer(*event, true, effect);
@@ -396,7 +409,7 @@ void TOrixHexEditorEx::dropEvent(QDropEvent* event) {
     bool placed = false;
     Guarded([&] {
         placed = FDropTarget->Drop(event->mimeData(), KeysOf(*event), event->possibleActions(),
-                                   event->position().toPoint(), effect);
+                                   PixelAt(event->position()), effect);
     });
     Answer(*event, placed, effect);
 }

@@ -149,6 +149,9 @@ public:
     // known) arrives here as it was: the own block, taken whole (taken), onto data whose size
     // may change. Anything else turns the move into a copy, so the source keeps its data.
     void KeepSourceUnlessTakenWhole(int64_t offered, int64_t taken, Qt::DropAction& effect) const;
+    // True when the control's own drag is dropped onto the range it took, still selected as
+    // it was: the data stays as it is, whatever the keys, and a move counts as done.
+    bool DropOntoDraggedRange(Qt::DropAction& effect);
     // The count of offered bytes that this control's units take whole.
     int64_t WholeUnitsOf(int64_t count) const { return count / BytesPerUnit * BytesPerUnit; }
     bool IsDragging() const { return FIsDragging; }

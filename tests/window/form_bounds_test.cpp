@@ -4,8 +4,8 @@
 
 #include "main_form_bounds.h"
 #include "status_bar.h"
+#include "test_application.h"
 
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
@@ -60,23 +60,17 @@ using FormBoundsOnX = WindowTest;
 TEST_F(FormBoundsOnX, FramedWindowKeepsItsFrameAndStatusBarOnTheScreen) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X server: DISPLAY is not set";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=FormBoundsOnX.DISABLED_OnTheXcbPlatform"});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
-    const std::string output = child.readAll().toStdString();
+    const ChildTestRun child =
+        RunTestInChild("FormBoundsOnX.DISABLED_OnTheXcbPlatform", {{"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(child.finished) << "the child did not end";
+    const std::string& output = child.output;
     if (output.find("could not connect to display") != std::string::npos)
         GTEST_SKIP() << "no X server answers on " << display;
     const size_t skipped = output.find("Skipped: ");
     if (skipped != std::string::npos)
         GTEST_SKIP() << output.substr(skipped, output.find('\n', skipped) - skipped);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_EQ(child.status, QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUrl>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -694,6 +695,132 @@ TEST(DragBetweenControls, AMoveTakesFromTheSourceOnlyWhatTheTargetTookWhole) {
             sourceAfter.erase(sourceAfter.begin() + c.first, sourceAfter.begin() + c.last + 1);
         EXPECT_EQ(DataOf(*source), sourceAfter);
         EXPECT_EQ(DataOf(*target), targetAfter);
+    }
+}
+
+// Drags the selection from a press at pressAt and drops it at a point through the viewport's
+// Qt drag events, with keys held throughout. The drop's answer is what the loop returns.
+Qt::DropAction DragSelectionThroughQt(DndEditor& e, int pressAt, QPoint at,
+                                      Qt::KeyboardModifiers keys) {
+    Qt::DropAction dropped = Qt::IgnoreAction;
+    SetDragLoop([&](QDrag& drag, Qt::DropActions allowed) {
+        QWidget* view = e.viewport();
+        QDragEnterEvent enter(at, allowed, drag.mimeData(), Qt::LeftButton, keys);
+        QApplication::sendEvent(view, &enter);
+        QDragMoveEvent move(at, allowed, drag.mimeData(), Qt::LeftButton, keys);
+        QApplication::sendEvent(view, &move);
+        QDropEvent drop(QPointF(at), allowed, drag.mimeData(), Qt::LeftButton, keys);
+        QApplication::sendEvent(view, &drop);
+        dropped = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        return dropped;
+    });
+    StartDragAt(e, pressAt);
+    return dropped;
+}
+
+// The control's own selection dropped anywhere onto itself stays as it was, whatever the keys,
+// the unit and a fixed size, also when its last unit is cut short by the end of the data: read
+// back as a drop, the bytes come in whole units only.
+TEST(DragSource, DroppedOntoItsOwnSelectionTheDataStays) {
+    const int behind = -1; // below the last row: behind the end, cut back into a partial unit
+    struct Case {
+        int unit, size, first, last, at;
+    };
+    std::vector<Case> cases;
+    for (const int unit : {1, 2, 4, 8}) {
+        for (const int size : std::set<int>{3 * unit, 3 * unit - 1, 2 * unit + unit / 2,
+                                            unit + unit / 2, unit + 1}) {
+            std::vector<std::pair<int, int>> selections = {{0, size - 1}, {0, unit - 1}};
+            if (unit < size) selections.emplace_back(unit, size - 1);
+            if (2 * unit < size) selections.emplace_back(unit, 2 * unit - 1);
+            for (const auto& [first, last] : selections) {
+                for (int at = first; at <= last; ++at)
+                    cases.push_back({unit, size, first, last, at});
+                if (last == size - 1 && size % unit != 0)
+                    cases.push_back({unit, size, first, last, behind});
+            }
+        }
+    }
+    const struct {
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction result;
+    } keyCases[] = {{Qt::NoModifier, Qt::MoveAction},
+                    {Qt::ShiftModifier, Qt::MoveAction},
+                    {Qt::ControlModifier, Qt::CopyAction}};
+    DndFixture f(0);
+    for (const Case& c : cases) {
+        for (const auto& k : keyCases) {
+            for (const bool fixedSize : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "unit " << c.unit << ", " << c.size << " bytes, " << c.first << ".."
+                             << c.last << " dropped at " << c.at << ", keys " << int(k.keys)
+                             << (fixedSize ? ", fixed size" : ""));
+                const std::vector<uint8_t> data = Pattern(static_cast<size_t>(c.size));
+                LoadBytes(*f, data);
+                f->SetBytesPerUnit(c.unit);
+                f->SetNoSizeChange(fixedSize);
+                f->NewSelection(c.first, c.last);
+                ASSERT_EQ(f->GetSelCount(), c.last - c.first + 1);
+                const QPoint point = c.at == behind ? BelowLastRow(*f) : CellPoint(*f, c.at);
+                EXPECT_EQ(DragSelectionThroughQt(*f, c.first, point, k.keys), k.result);
+                EXPECT_EQ(DataOf(*f), data);
+                EXPECT_FALSE(f->GetCanUndo());
+                EXPECT_FALSE(f->GetModified());
+                EXPECT_EQ(f->SelFirst(), c.first);
+                EXPECT_EQ(f->SelLast(), c.last);
+            }
+        }
+    }
+}
+
+// Just outside the selection a drop of the own bytes still moves or copies them; a move that
+// would take only the whole units of a selection with a partial last unit turns into a copy of
+// those units, so no byte is lost.
+TEST(DragSource, DroppedJustOutsideItsOwnSelection) {
+    const int behind = -1; // below the last row
+    const struct {
+        int unit, size, first, last, at;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction result;
+        std::vector<uint8_t> expected;
+        const char* undo; // nullptr: no undo step
+    } cases[] = {
+        {4, 14, 4, 7, 0, Qt::NoModifier, Qt::MoveAction,
+         PatternAt({4, 5, 6, 7, 0, 1, 2, 3, 8, 9, 10, 11, 12, 13}), "Data moved"},
+        {4, 14, 4, 7, 0, Qt::ControlModifier, Qt::CopyAction,
+         PatternAt({4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), "Data dropped"},
+        {4, 14, 4, 7, 8, Qt::NoModifier, Qt::MoveAction, Pattern(14), nullptr},
+        {4, 14, 4, 7, 8, Qt::ControlModifier, Qt::CopyAction,
+         PatternAt({0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), "Data dropped"},
+        {4, 16, 8, 15, behind, Qt::NoModifier, Qt::MoveAction, Pattern(16), nullptr},
+        {4, 16, 8, 15, behind, Qt::ControlModifier, Qt::CopyAction,
+         PatternAt(
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15}),
+         "Data dropped"},
+        {4, 14, 8, 13, 4, Qt::NoModifier, Qt::CopyAction,
+         PatternAt({0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), "Data dropped"},
+        {2, 7, 2, 6, 0, Qt::ShiftModifier, Qt::CopyAction,
+         PatternAt({2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6}), "Data dropped"},
+    };
+    DndFixture f(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "unit " << c.unit << ", " << c.size << " bytes, " << c.first << ".."
+                     << c.last << " dropped at " << c.at << ", keys " << int(c.keys));
+        LoadBytes(*f, Pattern(static_cast<size_t>(c.size)));
+        f->SetBytesPerUnit(c.unit);
+        f->NewSelection(c.first, c.last);
+        const QPoint point = c.at == behind ? BelowLastRow(*f) : CellPoint(*f, c.at);
+        EXPECT_EQ(DragSelectionThroughQt(*f, c.first, point, c.keys), c.result);
+        EXPECT_EQ(DataOf(*f), c.expected);
+        if (!c.undo) {
+            EXPECT_FALSE(f->GetCanUndo());
+            continue;
+        }
+        EXPECT_EQ(f->GetUndoDescription(), c.undo);
+        ASSERT_TRUE(f->Undo());
+        EXPECT_EQ(DataOf(*f), Pattern(static_cast<size_t>(c.size)));
+        EXPECT_FALSE(f->GetCanUndo());
     }
 }
 
