@@ -157,8 +157,9 @@ void TBitBox::mousePressEvent(QMouseEvent* event) {
 void TBitBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !FClickPending) return;
     FClickPending = false;
-    // Like a button, a press that is dragged off the control before the release is no click.
-    if (rect().contains(event->position().toPoint())) Application.Guard([this] { Click(); });
+    // Like a button, a press that is dragged off the control before the release is no click;
+    // a release on the last physical pixel of a scaled desktop is still on it.
+    if (rect().contains(PixelAt(event->position()))) Application.Guard([this] { Click(); });
 }
 
 void TBitBox::mouseDoubleClickEvent(QMouseEvent* event) {

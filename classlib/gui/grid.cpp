@@ -11,8 +11,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 Qt::CursorShape ToQtCursor(TCursor cursor) {
@@ -325,16 +323,6 @@ TRect TCustomGrid::CellRect(int32_t column, int32_t row) const {
     // The far edges of a cell wider or higher than the type can hold stop at its end.
     auto edge = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
     return TRect{edge(x), edge(y), edge(x + ColWidth(column)), edge(y + RowHeight(row))};
-}
-
-QPoint TCustomGrid::PixelAt(const QPointF& position) {
-    // Down, also left of and above the client (a captured pointer): -0.5 lies in pixel -1.
-    const auto pixel = [](qreal v) {
-        if (std::isnan(v)) return 0;
-        return static_cast<int>(std::clamp<qreal>(std::floor(v), std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
-    };
-    return {pixel(position.x()), pixel(position.y())};
 }
 
 TGridCoord TCustomGrid::MouseCoord(int32_t x, int32_t y) const {

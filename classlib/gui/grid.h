@@ -16,7 +16,6 @@
 #include "virtual_keys.h"
 
 #include <QAbstractScrollArea>
-#include <QPointF>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -118,9 +117,6 @@ public:
     // The cell under a client point; -1 for a coordinate on no cell. A point left of or above
     // the grid lies on a fixed cell.
     TGridCoord MouseCoord(int32_t x, int32_t y) const;
-    // The client pixel under a pointer position, which a scaled desktop gives in fractions of a
-    // pixel: the pixel it lies in, so that a cell's last physical pixel stays in that cell.
-    static QPoint PixelAt(const QPointF& position);
 
     struct DrawInfo {
         int32_t FixedBoundaryX = 0, FixedBoundaryY = 0;

@@ -157,6 +157,28 @@ TEST_F(BitBoxTest, PressesThatAreNoLeftClickLeaveTheBit) {
     EXPECT_FALSE(box->hasFocus());
 }
 
+TEST_F(BitBoxTest, AReleaseInFractionsOfAPixelCountsWhereItLies) {
+    // A scaled desktop gives positions in fractions of a pixel: the last half pixel inside the
+    // edge is on the control, the first one outside it is not.
+    const struct {
+        qreal x;
+        bool click;
+    } cases[] = {
+        {kWidth - 0.5, true}, {kWidth - 0.01, true}, {kWidth, false}, {-0.5, false}, {0.25, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        events.clear();
+        const bool before = box->GetState();
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, BoxCentre());
+        const QPointF at(c.x, Middle() + 0.5);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        EXPECT_EQ(box->GetState(), c.click ? !before : before);
+        EXPECT_EQ(events.empty(), !c.click);
+    }
+}
+
 TEST_F(BitBoxTest, SpaceTogglesAndFiresChangeOnlyOtherKeysGoToTheParent) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);

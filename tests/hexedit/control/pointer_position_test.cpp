@@ -25,7 +25,7 @@ TEST(PointerPosition, PixelIsTheOneThePositionLiesIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.position.x() << "," << c.position.y());
-        EXPECT_EQ(TCustomGrid::PixelAt(c.position), c.pixel);
+        EXPECT_EQ(PixelAt(c.position), c.pixel);
     }
 }
 
