@@ -1,8 +1,6 @@
 #include "programmer_operations.h"
 
-#include "chip_name.h"
 #include "chip_routines.h"
-#include "encoding.h"
 #include "message_table.h"
 #include "programmer_state.h"
 #include "sysutils.h"
@@ -213,33 +211,34 @@ void ProgrammerOperations::Detect() {
     case 1: {
         const uint32_t id =
             static_cast<uint32_t>(reply[1]) << 16 | static_cast<uint32_t>(reply[2]) << 8 | reply[3];
-        const ChipRecord* found = nullptr;
-        for (const ChipRecord& record : state_.ChipTable) {
+        int32_t found = -1;
+        for (int32_t j = 0; j < kChipTableSlots; ++j) {
+            const ChipRecord& record = state_.ChipTable[static_cast<size_t>(j)];
             if (IsEndRecord(record)) break;
             if (AnswersIdentification(record, id)) {
-                found = &record;
+                found = j;
                 break;
             }
         }
-        if (!found) {
+        if (found < 0) {
             if (ui_.ChipListItemIndex(ChipList::Kind) != 0) ui_.SelectChip(0, 0, 0);
             ui_.ShowError(Message(MsgUnknownChipId, language) +
                           Format("%2.2X %2.2X %2.2X", reply[1], reply[2], reply[3]) +
                           Message(MsgChooseCompatible, language));
             return;
         }
-        // The window's lists read names the same way; a name with fewer than three fields
-        // gives empty texts for the missing ones.
-        const ChipNameFields fields = SplitChipName(ChipNameText(*found));
-        const std::string kind = Cp936ToUtf8(fields.Kind);
-        const std::string maker = Cp936ToUtf8(fields.Maker);
-        const std::string model = Cp936ToUtf8(fields.Model);
-        state_.KindIndex = ui_.ChipListIndexOf(ChipList::Kind, kind);
-        ui_.SelectChip(state_.KindIndex, state_.MakerIndex, state_.ModelIndex);
-        state_.MakerIndex = ui_.ChipListIndexOf(ChipList::Maker, maker);
-        ui_.SelectChip(state_.KindIndex, state_.MakerIndex, state_.ModelIndex);
-        state_.ModelIndex = ui_.ChipListIndexOf(ChipList::Model, model);
-        ui_.SelectChip(state_.KindIndex, state_.MakerIndex, state_.ModelIndex);
+        // The found record itself, or nothing: looked up by its name parts, the lists (which
+        // ignore letter case and list no empty model) could land on another record or on none,
+        // and would then show another chip than the one the operations use.
+        int32_t kind = -1, maker = -1, model = -1;
+        if (!ui_.ChipPositions(found, kind, maker, model)) {
+            ui_.ShowError(Message(MsgChipNotSelectable, language));
+            return;
+        }
+        state_.KindIndex = kind;
+        state_.MakerIndex = maker;
+        state_.ModelIndex = model;
+        ui_.SelectChip(kind, maker, model);
         ui_.ShowInformation(Message(MsgChipDetected, language) + ui_.ChipListText(ChipList::Model) +
                             Message(MsgChipTypeLabel, language) + ui_.ChipListText(ChipList::Kind));
         return;

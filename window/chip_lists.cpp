@@ -178,7 +178,7 @@ void TForm1::SelectChip(int32_t kind, int32_t maker, int32_t model) {
     SetItemIndex(ComboBox3, model);
 }
 
-bool TForm1::ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) const {
+bool TForm1::ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) {
     const std::vector<ChipNameFields> names = TableNames(State.ChipTable);
     if (record < 0 || static_cast<size_t>(record) >= names.size()) return false;
     const ChipNameFields& target = names[static_cast<size_t>(record)];

@@ -105,11 +105,6 @@ public:
     // else the first chip; ChipIndex, the lists, the displays, the hex view and the saved
     // list positions then agree.
     void ReloadChipLists();
-    // The list positions at which SelectChip selects ChipTable[record]; false when no positions
-    // do (a part of its name is empty, or an earlier record's name or part equals it without
-    // regard to letter case, so that the lists hold that record's item instead). The lists are
-    // not changed.
-    bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) const;
 
     // The programmer probe: a found programmer adds a log line and shows "Ready".
     void CheckProgrammer();
@@ -151,6 +146,9 @@ public:
     int32_t SpeedIndex() override;
     AutoOptionSet AutoOptions() override;
     void SelectChip(int32_t kind, int32_t maker, int32_t model) override;
+    // False when a part of the record's name is empty, or an earlier record's name or part
+    // equals it without regard to letter case, so that the lists hold that record's item.
+    bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) override;
     int32_t ChipListIndexOf(ChipList list, const std::string& text) override;
     int32_t ChipListItemIndex(ChipList list) override;
     std::string ChipListText(ChipList list) override;

@@ -265,8 +265,7 @@ protected:
 TEST_F(DetectionTest, FoundIdentificationSelectsKindMakerAndModel) {
     Reply(0xC22014);
     ops.BitBtn1Click(nullptr);
-    EXPECT_EQ(ui.NumbersOf("SelectChip"),
-              (std::vector<std::vector<int64_t>>{{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}));
+    EXPECT_EQ(ui.NumbersOf("SelectChip"), (std::vector<std::vector<int64_t>>{{0, 1, 0}}));
     EXPECT_EQ(state.ChipIndex, 1);
     EXPECT_EQ((std::vector<int32_t>{state.KindIndex, state.MakerIndex, state.ModelIndex}),
               (std::vector<int32_t>{0, 1, 0}));
@@ -274,18 +273,113 @@ TEST_F(DetectionTest, FoundIdentificationSelectsKindMakerAndModel) {
               Names{"The chip was detected:MX25L8005\n\n Chip typeSPI_FLASH"});
 }
 
-TEST_F(DetectionTest, ChineseNamesAreLookedUpAsTheListsShowThem) {
+TEST_F(DetectionTest, ChineseNamesAreSelectedAsTheListsShowThem) {
     Reply(0xEF4015);
     ops.BitBtn1Click(nullptr);
     EXPECT_EQ(state.ChipIndex, 3);
-    EXPECT_EQ(ui.Texts("ChipListIndexOf")[1], "华邦");
+    EXPECT_EQ(ui.Lists[1].at(static_cast<size_t>(ui.ItemIndexes[1])), "华邦");
+    EXPECT_EQ(ui.Texts("ShowInformation"),
+              Names{"The chip was detected:W25Q16\n\n Chip typeSPI_FLASH"});
 }
 
-TEST_F(DetectionTest, NameWithFewerThanThreeItemsGivesEmptyItems) {
-    Reply(0xAA0001);
-    EXPECT_NO_THROW(ops.BitBtn1Click(nullptr));
-    EXPECT_EQ(ui.Texts("ChipListIndexOf"), (Names{"SPI_FLASH", "OnlyTwo", ""}));
-    EXPECT_EQ(ui.Count("ShowInformation"), 1u);
+// Detection selects the record that answered, or, when the lists cannot select it (they look
+// the name's parts up without regard to letter case and never list an empty model), says so
+// and changes nothing: the lists always show the chip that the operations use.
+TEST_F(DetectionTest, SelectsTheAnsweringRecordOrChangesNothing) {
+    struct Record {
+        const char* name;
+        uint32_t id;
+    };
+    const std::vector<Record> letterCase = {
+        {"FLASH,W,X", 0xA00001}, // 0
+        {"flash,M,Y", 0xA00002}, // 1: its kind is listed as FLASH
+        {"EE,A,Z", 0xA00003},    // 2
+        {"EE,A,z", 0xA00004},    // 3: listed as the model Z of record 2
+        {"EE,A,Z", 0xA00005},    // 4: the name of record 2
+        {"EE,a,Q", 0xA00006},    // 5: listed as the manufacturer A of record 2
+        {"EE,B,Q", 0xA00007},    // 6: selectable behind the others
+    };
+    const std::vector<Record> fewFields = {
+        {"K,M,A", 0xB00001},             // 0
+        {"Z,N,", 0xB00002},              // 1: the editor's blank model
+        {"SPI_FLASH,OnlyTwo", 0xB00003}, // 2
+        {"SPI", 0xB00004},               // 3
+        {"Z,N,B", 0xB00005},             // 4: selectable behind the others
+    };
+    const struct Case {
+        const char* what;
+        const std::vector<Record>& table;
+        int32_t before; // the record selected before
+        uint32_t id;
+        int32_t record; // the record then selected; -1: none can be
+        const char *kind = "", *maker = "", *model = "";
+    } cases[] = {
+        {"first of its kind", letterCase, 2, 0xA00001, 0, "FLASH", "W", "X"},
+        {"kind in other letters", letterCase, 2, 0xA00002, -1},
+        {"model in other letters", letterCase, 0, 0xA00004, -1},
+        {"name of an earlier record", letterCase, 0, 0xA00005, -1},
+        {"manufacturer in other letters", letterCase, 2, 0xA00006, -1},
+        {"behind unselectable records", letterCase, 0, 0xA00007, 6, "EE", "B", "Q"},
+        {"blank model", fewFields, 0, 0xB00002, -1},
+        {"two fields", fewFields, 0, 0xB00003, -1},
+        {"one field", fewFields, 0, 0xB00004, -1},
+        {"model beside a blank one", fewFields, 0, 0xB00005, 4, "Z", "N", "B"},
+    };
+    for (const int32_t language : {0, 2}) {
+        state.Language = language;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            state.ChipTable.fill(ChipRecord{});
+            for (size_t i = 0; i < c.table.size(); ++i) Add(i, c.table[i].name, c.table[i].id);
+            ui.Lists = {};
+            int32_t k = -1, m = -1, n = -1;
+            ASSERT_TRUE(ui.ChipPositions(c.before, k, m, n));
+            ui.SelectChip(k, m, n);
+            state.KindIndex = k;
+            state.MakerIndex = m;
+            state.ModelIndex = n;
+            ASSERT_EQ(state.ChipIndex, c.before);
+            const auto lists = ui.Lists;
+            const auto shown = [&] {
+                std::vector<std::string> texts;
+                for (size_t i = 0; i < 3; ++i)
+                    texts.push_back(ui.ItemIndexes[i] < 0
+                                        ? ""
+                                        : ui.Lists[i].at(static_cast<size_t>(ui.ItemIndexes[i])));
+                return texts;
+            };
+            const std::vector<std::string> shownBefore = shown();
+            ui.Clear();
+            Reply(c.id);
+            ops.BitBtn1Click(nullptr);
+            if (c.record >= 0) {
+                EXPECT_EQ(state.ChipIndex, c.record);
+                EXPECT_EQ(shown(), (std::vector<std::string>{c.kind, c.maker, c.model}));
+                EXPECT_EQ(
+                    (std::array<int32_t, 3>{state.KindIndex, state.MakerIndex, state.ModelIndex}),
+                    ui.ItemIndexes)
+                    << "the saved positions are the lists' positions";
+                EXPECT_EQ(ui.Count("SelectChip"), 1u);
+                EXPECT_EQ(ui.Count("ShowError"), 0u);
+                EXPECT_EQ(ui.Texts("ShowInformation"),
+                          Names{Message(MsgChipDetected, language) + c.model +
+                                Message(MsgChipTypeLabel, language) + c.kind});
+            } else {
+                EXPECT_EQ(ui.Texts("ShowError"), Names{Message(MsgChipNotSelectable, language)});
+                EXPECT_EQ(ui.Count("ShowInformation"), 0u);
+                EXPECT_EQ(state.ChipIndex, c.before);
+                EXPECT_EQ(ui.Lists, lists);
+                EXPECT_EQ(shown(), shownBefore);
+                EXPECT_EQ(
+                    (std::vector<int32_t>{state.KindIndex, state.MakerIndex, state.ModelIndex}),
+                    (std::vector<int32_t>{k, m, n}));
+                // Neither the selection nor the hex view and its unsaved edits are touched.
+                EXPECT_EQ(ui.Count("SelectChip"), 0u);
+                EXPECT_EQ(ui.Count("ReloadHexView"), 0u);
+                EXPECT_EQ(ui.Count("TakeHexViewEdits"), 0u);
+            }
+        }
+    }
 }
 
 TEST_F(DetectionTest, UnknownIdentificationResetsTheListsAndShowsTheBytes) {

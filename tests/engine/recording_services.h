@@ -9,7 +9,8 @@
 //
 // The chip lists are plain string vectors with a selected index each. With SimulateLists set,
 // SelectChip rebuilds them from the state's chip table the way the main window does (names
-// split by the delimited-text rule, converted from code page 936 to UTF-8).
+// split by the delimited-text rule, converted from code page 936 to UTF-8), and ChipPositions
+// answers as the main window does.
 #include "chip_name.h"
 #include "encoding.h"
 #include "programmer_state.h"
@@ -141,6 +142,12 @@ public:
         if (SimulateLists && state_) RebuildLists(kind, maker, model);
         if (OnSelectChip) OnSelectChip(kind, maker, model);
     }
+    // Without simulated lists no record can be selected.
+    bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) override {
+        const bool found = SimulateLists && state_ && FindPositions(record, kind, maker, model);
+        Record("ChipPositions", "", {record, found ? 1 : 0});
+        return found;
+    }
     int32_t ChipListIndexOf(ChipList list, const std::string& text) override {
         const int32_t index = IndexOf(Lists[Slot(list)], text);
         Record("ChipListIndexOf", text, {static_cast<int64_t>(list), index});
@@ -181,36 +188,64 @@ private:
         return index >= 0 && index < static_cast<int32_t>(items.size()) ? items[index] : "";
     }
 
-    // The main window's list rebuild: kinds accumulate, manufacturers and models are refilled,
-    // the n-th new model of the chosen kind and manufacturer selects its record.
-    void RebuildLists(int32_t k, int32_t m, int32_t n) {
-        auto& kinds = Lists[0];
-        auto& makers = Lists[1];
-        auto& models = Lists[2];
-        makers.clear();
-        models.clear();
-        int32_t counter = 0;
+    struct BuiltLists {
+        std::array<std::vector<std::string>, 3> Items;
+        std::vector<int32_t> Records; // the record that each model item selects
+    };
+    // The main window's list rebuild: kinds accumulate, and every kind of the table is listed
+    // before the manufacturers of kind item k are; the manufacturer list is complete before
+    // the models of manufacturer item m are collected. Only the first record of a model name
+    // (letter case ignored) is listed, and an empty model never is.
+    BuiltLists Build(int32_t k, int32_t m) const {
+        BuiltLists built;
+        auto& [kinds, makers, models] = built.Items;
+        kinds = Lists[0];
+        std::vector<ChipNameFields> names;
         for (size_t j = 0; j < state_->ChipTable.size() && !IsEndRecord(state_->ChipTable[j]);
              ++j) {
-            const ChipNameFields fields = SplitChipName(ChipNameText(state_->ChipTable[j]));
-            const std::string kind = Cp936ToUtf8(fields.Kind);
-            const std::string maker = Cp936ToUtf8(fields.Maker);
-            const std::string model = Cp936ToUtf8(fields.Model);
-            if (IndexOf(kinds, kind) < 0) kinds.push_back(kind);
-            if (kind != Item(kinds, k)) continue;
-            if (!maker.empty() && IndexOf(makers, maker) < 0) makers.push_back(maker);
-            if (maker != Item(makers, m)) continue;
-            if (!model.empty() && IndexOf(models, model) < 0) {
-                models.push_back(model);
-                if (counter == n) state_->ChipIndex = static_cast<int32_t>(j);
-                ++counter;
-            }
+            const ChipNameFields bytes = SplitChipName(ChipNameText(state_->ChipTable[j]));
+            names.push_back(
+                {Cp936ToUtf8(bytes.Kind), Cp936ToUtf8(bytes.Maker), Cp936ToUtf8(bytes.Model)});
         }
+        for (const auto& n : names)
+            if (IndexOf(kinds, n.Kind) < 0) kinds.push_back(n.Kind);
+        const std::string kind = Item(kinds, k);
+        for (const auto& n : names)
+            if (n.Kind == kind && !n.Maker.empty() && IndexOf(makers, n.Maker) < 0)
+                makers.push_back(n.Maker);
+        const std::string maker = Item(makers, m);
+        for (size_t j = 0; j < names.size(); ++j) {
+            const auto& n = names[j];
+            if (n.Kind != kind || n.Maker != maker || n.Model.empty()) continue;
+            if (IndexOf(models, n.Model) >= 0) continue;
+            models.push_back(n.Model);
+            built.Records.push_back(static_cast<int32_t>(j));
+        }
+        return built;
+    }
+
+    void RebuildLists(int32_t k, int32_t m, int32_t n) {
+        BuiltLists built = Build(k, m);
+        if (n >= 0 && n < static_cast<int32_t>(built.Records.size()))
+            state_->ChipIndex = built.Records[static_cast<size_t>(n)];
+        Lists = std::move(built.Items);
         const int32_t wanted[3] = {k, m, n};
         for (size_t i = 0; i < 3; ++i)
             ItemIndexes[i] = wanted[i] >= 0 && wanted[i] < static_cast<int32_t>(Lists[i].size())
                                  ? wanted[i]
                                  : -1;
+    }
+
+    // Each part looked up in its list as the pass before would leave it.
+    bool FindPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) const {
+        if (record < 0 || static_cast<size_t>(record) >= state_->ChipTable.size()) return false;
+        const ChipNameFields bytes =
+            SplitChipName(ChipNameText(state_->ChipTable[static_cast<size_t>(record)]));
+        kind = IndexOf(Build(-1, -1).Items[0], Cp936ToUtf8(bytes.Kind));
+        maker = IndexOf(Build(kind, -1).Items[1], Cp936ToUtf8(bytes.Maker));
+        const BuiltLists built = Build(kind, maker);
+        model = IndexOf(built.Items[2], Cp936ToUtf8(bytes.Model));
+        return model >= 0 && built.Records[static_cast<size_t>(model)] == record;
     }
 
     ProgrammerState* state_;

@@ -4,6 +4,7 @@
 #include "encoding.h"
 #include "message_table.h"
 #include "orix_hex_editor_ex.h"
+#include "unsaved_edit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -208,14 +209,8 @@ TEST_F(ChipSearchTest, SelectTakesTheEntrysOwnRecordOrChangesNothing) {
         f.State.Language = language;
         for (const Case& c : cases) {
             SCOPED_TRACE("record " + std::to_string(c.record));
-            f.ComboBox1->setCurrentIndex(1);
-            emit f.ComboBox1->activated(1); // EE,A,Z
-            ASSERT_EQ(f.State.ChipIndex, 2);
-            f.State.ImageBuffer[3] = 0xFF;
-            f.ReloadHexView(256);
-            f.FlashEditor->SetSelStart(3);
-            QTest::keyClicks(f.FlashEditor, "5A");
-            ASSERT_TRUE(f.FlashEditor->GetModified());
+            PickKindAndTypeOverByteThree(f, 1);
+            ASSERT_EQ(f.State.ChipIndex, 2); // EE,A,Z
             const QStringList lists = {f.ComboBox1->currentText(), f.ComboBox2->currentText(),
                                        f.ComboBox3->currentText()};
             boxes_.clear();

@@ -5,9 +5,12 @@
 #include "app_device_monitor.h"
 #include "encoding.h"
 #include "message_table.h"
+#include "orix_hex_editor_ex.h"
 #include "progress_throttle.h"
+#include "unsaved_edit.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -164,6 +167,75 @@ TEST_F(OperationsTest, DetectionSelectsTheChipByItsNames) {
     }
     EXPECT_EQ(std::tuple(f.State.KindIndex, f.State.MakerIndex, f.State.ModelIndex),
               std::tuple(0, 0, 0));
+}
+
+// The answering record itself is selected, or, when the lists cannot select it (they look the
+// name's parts up without regard to letter case and never list an empty model), an error box
+// says so and nothing changes: the lists always show the chip that the operations use.
+TEST_F(OperationsTest, DetectionSelectsTheAnsweringRecordOrChangesNothing) {
+    StartWithProgrammer({
+        {"FLASH,W,X", 1024, 256, 0xA00001},         // 0
+        {"flash,M,Y", 2048, 256, 0xA00002},         // 1: its kind is listed as FLASH
+        {"EE,A,Z", 256, 256, 0xA00003},             // 2
+        {"K,M,A", 512, 256, 0xB00001},              // 3
+        {"Z,N,", 4096, 256, 0xB00002},              // 4: the editor's blank model
+        {"SPI_FLASH,OnlyTwo", 8192, 256, 0xB00003}, // 5
+        {"EE,a,B", 64, 64, 0xA00004},               // 6: listed as the manufacturer A
+        {"EE,C,Q", 128, 64, 0xA00005},              // 7: selectable behind the others
+    });
+    TForm1& f = Main();
+    const struct Case {
+        uint32_t id;
+        int32_t record; // -1: none can be selected
+        const char *kind = "", *maker = "", *model = "";
+    } cases[] = {
+        {0xA00001, 0, "FLASH", "W", "X"},
+        {0xA00002, -1},
+        {0xB00002, -1},
+        {0xB00003, -1},
+        {0xA00004, -1},
+        {0xB00001, 3, "K", "M", "A"},
+        {0xA00005, 7, "EE", "C", "Q"},
+    };
+    const auto shown = [&f] {
+        return QStringList{f.ComboBox1->currentText(), f.ComboBox2->currentText(),
+                           f.ComboBox3->currentText(), f.Edit1->text()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.id);
+        PickKindAndTypeOverByteThree(f, 1);
+        ASSERT_EQ(f.State.ChipIndex, 2); // EE,A,Z
+        const QStringList before = shown();
+        Emu().set_chip(EMU_FLASH25, 4096, 256, c.id);
+        boxes_.clear();
+        f.BitBtn1->click();
+        ASSERT_EQ(boxes_.size(), 1u);
+        if (c.record >= 0) {
+            EXPECT_EQ(f.State.ChipIndex, c.record);
+            const uint32_t capacity = f.State.ChipTable[static_cast<size_t>(c.record)].Capacity;
+            EXPECT_EQ(shown(), QStringList({c.kind, c.maker, c.model, QString::number(capacity)}));
+            EXPECT_EQ(std::tuple(f.State.KindIndex, f.State.MakerIndex, f.State.ModelIndex),
+                      std::tuple(f.ComboBox1->currentIndex(), f.ComboBox2->currentIndex(),
+                                 f.ComboBox3->currentIndex()));
+            EXPECT_EQ(boxes_[0].Caption, "Information");
+            EXPECT_EQ(boxes_[0].Text, Message(MsgChipDetected, 2) + c.model +
+                                          Message(MsgChipTypeLabel, 2) + c.kind);
+            EXPECT_EQ(f.FlashEditor->GetDataSize(), static_cast<int32_t>(capacity));
+            EXPECT_EQ(f.State.ImageBuffer[3], 0x5A) << "the typed byte is taken over";
+            EXPECT_EQ(f.FlashEditor->GetDataAt(3), 0x5A);
+        } else {
+            EXPECT_EQ(boxes_[0].Caption, "Error");
+            EXPECT_EQ(boxes_[0].Text, Message(MsgChipNotSelectable, 2));
+            EXPECT_EQ(f.State.ChipIndex, 2);
+            EXPECT_EQ(shown(), before);
+            EXPECT_EQ(std::tuple(f.State.KindIndex, f.State.MakerIndex, f.State.ModelIndex),
+                      std::tuple(1, 0, 0));
+            EXPECT_TRUE(f.FlashEditor->GetModified()) << "the view is left as it was";
+            EXPECT_EQ(f.FlashEditor->GetDataSize(), 256);
+            EXPECT_EQ(f.FlashEditor->GetDataAt(3), 0x5A);
+            EXPECT_EQ(f.State.ImageBuffer[3], 0xFF);
+        }
+    }
 }
 
 TEST(ProgressThrottleTest, MovesByAThousandthAndKeepsTheRestPending) {
