@@ -57,8 +57,10 @@ public:
     virtual std::string ChipListText(ChipList list) = 0;
     // The hex view then holds exactly the first count bytes of ImageBuffer, unmodified.
     virtual void ReloadHexView(uint32_t count) = 0;
-    // Unsaved hex-view edits: every byte the view holds is copied to the start of ImageBuffer
-    // and DataLength grows to the view's size when that is larger; it never shrinks.
+    // Unsaved hex-view edits: every byte the view holds is copied to the start of ImageBuffer,
+    // in place of the bytes the view was loaded with; the image's bytes behind those follow
+    // them, so a typed byte never shortens the image and an inserted or deleted one moves the
+    // rest of it. DataLength counts both.
     virtual void TakeHexViewEdits() = 0;
 };
 

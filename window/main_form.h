@@ -182,6 +182,9 @@ private:
     ProgressThrottle throttle_;
     // Whether the last SelectChip found a record at its positions.
     bool chipSelected_ = false;
+    // How many bytes of the image buffer the hex view was loaded with: its edits stand in for
+    // those, and the image's bytes behind them follow whatever the view holds now.
+    int32_t hexViewLoaded_ = 0;
     bool shown_ = false;
     // Qt's own texts follow the language.
     QtTranslation qtTranslation_;

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <algorithm>
+#include <cstring>
 
 void TForm1::SetStatusText(const std::string& text) {
     StatusBar1->SetPanelText(1, QString::fromStdString(text));
@@ -129,19 +130,33 @@ void TForm1::LoadHexView(TMemoryStream& stream, uint64_t count) {
     stream.WriteBuffer(State.ImageBuffer.get(), bytes);
     stream.SetPosition(0);
     FlashEditor->LoadFromStream(stream);
+    hexViewLoaded_ = static_cast<int32_t>(bytes);
 }
 
 void TForm1::TakeHexViewEdits() {
     if (!FlashEditor->GetModified()) return;
-    // Every byte the view holds goes into the buffer, also those behind the chip's capacity
-    // (a fill past the chip), and DataLength never shrinks: the view holds only the chip's
-    // part of an opened image that is larger, and the rest of that image stays the data.
-    const int32_t size =
-        std::clamp<int32_t>(FlashEditor->GetDataSize(), 0, static_cast<int32_t>(kImageBufferSize));
-    FlashEditor->ReadBuffer(State.ImageBuffer.get(), 0, size);
-    State.DataLength = std::max(State.DataLength, size);
+    // The view stands in for the first bytes of the buffer it was loaded with, the chip's
+    // part of an opened image that may be larger; a fill past the chip loads more. Every byte
+    // it holds now goes into the buffer, and the image's bytes behind the loaded part follow
+    // them: typed bytes keep the rest of the image, bytes inserted or deleted in the view move
+    // it. Nothing goes past the buffer's end.
+    const int64_t capacity = kImageBufferSize;
+    const int64_t view = std::clamp<int64_t>(FlashEditor->GetDataSize(), 0, capacity);
+    const int64_t loaded = std::clamp<int64_t>(hexViewLoaded_, 0, capacity);
+    const int64_t rest = std::max<int64_t>(0, State.DataLength - loaded);
+    const int64_t moved = std::min(rest, capacity - view);
+    uint8_t* buffer = State.ImageBuffer.get();
+    if (moved > 0 && view != loaded)
+        std::memmove(buffer + view, buffer + loaded, static_cast<size_t>(moved));
+    FlashEditor->ReadBuffer(buffer, 0, static_cast<int32_t>(view));
+    // Bytes that deleting left behind the image's new end are no data any more.
+    const int64_t length = view + moved;
+    if (length < State.DataLength)
+        std::fill(buffer + length, buffer + State.DataLength, uint8_t{0xFF});
+    State.DataLength = static_cast<int32_t>(length);
     FlashEditor->SetModified(false);
+    hexViewLoaded_ = static_cast<int32_t>(view);
     // A view grown past the buffer (bytes inserted into a full one) shows what the buffer
     // could take.
-    if (FlashEditor->GetDataSize() > size) ReloadHexView(static_cast<uint32_t>(size));
+    if (FlashEditor->GetDataSize() > view) ReloadHexView(static_cast<uint32_t>(view));
 }

@@ -273,6 +273,62 @@ TEST_F(TakeOverTest, TheBuffersLastByteIsTakenOver) {
     }
 }
 
+// A byte inserted into the view, or deleted from it, moves the rest of the image with it: an
+// image larger than the view loses no byte behind the view and keeps no stale one, at every
+// way in, and the view goes on standing for the bytes it holds.
+TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
+    StartWithChips();
+    for (const WayName& w : kWays) {
+        for (const bool insert : {true, false}) {
+            for (const uint32_t size : {4095u, 4096u, 4097u, 8193u}) {
+                SCOPED_TRACE(std::string(w.name) + (insert ? ", inserted" : ", deleted") +
+                             ", image of " + std::to_string(size));
+                PickModel(0);
+                Socket(4096, kId4K);
+                boxes_.clear();
+                const std::string image = Image(size);
+                Open(image);
+                // The view holds the chip's part, 0xFF behind a shorter image.
+                std::string expected = Padded(image, std::max(size, 4096u));
+                f().FlashEditor->SetSelStart(0x10);
+                if (insert) {
+                    f().FlashEditor->SetInsertMode(true);
+                    Type(0x10, "A5");
+                    f().FlashEditor->SetInsertMode(false);
+                    expected.insert(0x10, 1, '\xA5');
+                } else {
+                    QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+                    ASSERT_TRUE(f().FlashEditor->GetModified());
+                    expected.erase(0x10, 1);
+                }
+                ASSERT_EQ(f().FlashEditor->GetDataSize(), insert ? 4097 : 4095);
+                if (w.way == Way::Verify)
+                    Emu().SetMemory(
+                        std::vector<unsigned char>(expected.begin(), expected.begin() + 4096));
+
+                Run(w.way);
+                // A fill behind the image's end: the buffer is 0xFF there, also where a deleted
+                // byte moved the image's end.
+                if (w.way == Way::Fill) {
+                    expected.resize(0x3000, '\xFF');
+                    expected += '\x5A';
+                }
+                const uint32_t length = static_cast<uint32_t>(expected.size());
+                EXPECT_EQ(f().State.DataLength, LengthAfter(w.way, length, length));
+                EXPECT_TRUE(Buffer(length) == expected) << "the buffer holds the edited image";
+                ExpectViewIsBuffer();
+                if (w.way == Way::Save) {
+                    EXPECT_TRUE(ReadFile("out.bin") == Padded(expected, 4096));
+                }
+                if (Writes(w.way)) {
+                    EXPECT_EQ(Questions(), length > 4096 ? 1 : 0) << "the length question";
+                    EXPECT_TRUE(Chip() == Padded(expected, 4096)) << "the chip holds the image";
+                }
+            }
+        }
+    }
+}
+
 // A byte inserted into a full view pushes the last one past the buffer: the view then shows
 // what the buffer took, not a byte that no save or write would see.
 TEST_F(TakeOverTest, AViewGrownPastTheBufferShowsWhatTheBufferTook) {
