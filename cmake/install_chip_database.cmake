@@ -3,9 +3,13 @@
 # installed file in place, so a file there whose bytes differ from the shipped one holds the
 # user's chips: before the shipped file replaces it, its bytes are copied to Pyrolan.Dat.bak
 # (or, when that name holds other bytes already, to the first free Pyrolan.Dat.bak.N), and the
-# install says where.
-set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-set(installed "${dir}/Pyrolan.Dat")
+# install says where. A link in its place is replaced by the shipped file, never written
+# through: what it points at may lie anywhere, and an install by root must not write there;
+# the bytes it reached are kept as a file's are. (A folder in its place stops the install
+# before this step.)
+include(${CMAKE_CURRENT_LIST_DIR}/install_places.cmake)
+pyrolan_install_path(Pyrolan.Dat installed)
+get_filename_component(dir "${installed}" DIRECTORY)
 
 function(same_bytes a b out)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}" "${b}" RESULT_VARIABLE differ

@@ -5,14 +5,28 @@
 set(prefix /opt/pyrolan)
 set(installed ${STAGE}${prefix})
 
-# Runs `cmake --install` of BUILD_DIR into STAGE under umask 077; its exit code and its
-# output (both streams) go into the variables named.
-function(run_install result_var output_var)
-  # DESTDIR also stages a rule folder given as an absolute path.
+# Runs `cmake --install` of `build` with the prefix given, in the folder `workdir`, with DESTDIR
+# set to `destdir` (unset when empty), under umask 077; its exit code and its output (both
+# streams) go into the variables named.
+function(run_install_of build workdir destdir install_prefix result_var output_var)
+  if(destdir STREQUAL "")
+    set(env --unset=DESTDIR)
+  else()
+    set(env "DESTDIR=${destdir}")
+  endif()
   execute_process(COMMAND sh -c "umask 077 && exec \"$@\"" sh
-                          ${CMAKE_COMMAND} -E env DESTDIR=${STAGE}
-                          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                          ${CMAKE_COMMAND} -E env ${env}
+                          ${CMAKE_COMMAND} --install ${build} --prefix ${install_prefix}
+                  WORKING_DIRECTORY ${workdir}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(${result_var} "${result}" PARENT_SCOPE)
+  set(${output_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Runs `cmake --install` of BUILD_DIR into STAGE (DESTDIR, which also stages a rule folder
+# given as an absolute path) with the prefix above.
+function(run_install result_var output_var)
+  run_install_of(${BUILD_DIR} ${CMAKE_CURRENT_BINARY_DIR} ${STAGE} ${prefix} result output)
   set(${result_var} "${result}" PARENT_SCOPE)
   set(${output_var} "${output}" PARENT_SCOPE)
 endfunction()
@@ -27,3 +41,41 @@ endfunction()
 macro(fail text)
   string(APPEND failures "  ${text}\n")
 endmacro()
+
+# The state of every path below the folders given, the folders included: its type, mode,
+# size, time of change and link target, one line each, sorted. Folders that do not exist
+# give no line.
+function(tree_state out)
+  set(state "")
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS "${dir}" OR IS_SYMLINK "${dir}")
+      execute_process(COMMAND find ${dir} -printf "%p %y %m %s %T@ %l\\n"
+                      OUTPUT_VARIABLE lines RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cannot list ${dir}")
+      endif()
+      string(APPEND state "${lines}")
+    endif()
+  endforeach()
+  string(REPLACE "\n" ";" state "${state}")
+  list(SORT state)
+  list(JOIN state "\n" state)
+  set(${out} "${state}" PARENT_SCOPE)
+endfunction()
+
+# The lines of two tree_state() results that are not in both: the first one's, then the other's.
+function(tree_changes before after out)
+  string(REPLACE "\n" ";" before "${before}")
+  string(REPLACE "\n" ";" after "${after}")
+  set(gone ${before})
+  list(REMOVE_ITEM gone ${after})
+  set(new ${after})
+  list(REMOVE_ITEM new ${before})
+  list(JOIN gone "\n" gone)
+  list(JOIN new "\n" new)
+  if(gone OR new)
+    set(${out} "${gone}\n--\n${new}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
