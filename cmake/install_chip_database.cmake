@@ -56,5 +56,6 @@ if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
     file(REMOVE "${installed}")
   endif()
 endif()
-# file(INSTALL) puts DESTDIR in front by itself.
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}" TYPE FILE FILES "${PYROLAN_SHIPPED_DATABASE}")
+# file(INSTALL) puts DESTDIR in front by itself; "/." keeps the prefix "/" (which the install
+# script hands on as "") a folder, as CMake's own rules do.
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/." TYPE FILE FILES "${PYROLAN_SHIPPED_DATABASE}")

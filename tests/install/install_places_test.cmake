@@ -47,6 +47,7 @@ endfunction()
 # must receive the program, "@" standing for the folder the install runs in.
 set(cases
     "@/stage a|/opt/pyrolan a|@/stage a/opt/pyrolan a"
+    "@/stage a|/|@/stage a"
     "@/stage a|proc/rel p|@/stage a@/proc/rel p"
     "proc/st age|/opt/pyrolan a|@/proc/st age/opt/pyrolan a"
     "proc/st age|proc/rel p|@/proc/st age@/proc/rel p"
