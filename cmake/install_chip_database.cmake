@@ -5,8 +5,8 @@
 # (or, when that name holds other bytes already, to the first free Pyrolan.Dat.bak.N), and the
 # install says where. A link in its place is replaced by the shipped file, never written
 # through: what it points at may lie anywhere, and an install by root must not write there;
-# the bytes it reached are kept as a file's are. (A folder in its place stops the install
-# before this step.)
+# the bytes it reaches are kept as a file's are. (A folder in its place, or a link to one,
+# stops the install before this step.)
 include(${CMAKE_CURRENT_LIST_DIR}/install_places.cmake)
 pyrolan_install_path(Pyrolan.Dat installed)
 get_filename_component(dir "${installed}" DIRECTORY)
@@ -55,6 +55,10 @@ if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
     # The shipped file replaces it even when both carry the same time.
     file(REMOVE "${installed}")
   endif()
+endif()
+# A link goes whatever it points at: the shipped file takes its place.
+if(IS_SYMLINK "${installed}")
+  file(REMOVE "${installed}")
 endif()
 # file(INSTALL) puts DESTDIR in front by itself; "/." keeps the prefix "/" (which the install
 # script hands on as "") a folder, as CMake's own rules do.
