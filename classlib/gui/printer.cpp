@@ -73,20 +73,43 @@ std::vector<TPrinter*>& RunningDocuments() {
     return *printers;
 }
 
-// Printer objects made so far, and how many of them the last exit handler was registered after:
-// that handler runs before any of them is destroyed as a static.
-uint64_t gPrintersMade = 0;
-uint64_t gExitHandlerAfter = 0;
+// What documents let go unended leave: kept for the process's life, where a leak check finds
+// it.
+void KeepUnended(QPainter* painter, QPrinter* device, TAtomicFile* output) {
+    struct TUnended {
+        QPainter* Painter;
+        QPrinter* Device;
+        TAtomicFile* Output;
+    };
+    static auto* kept = new std::vector<TUnended>;
+    kept->push_back({painter, device, output});
+}
+
+// The process's exit handler is registered; a forked child has it from its parent, and this
+// with it.
+bool gExitHandlerRegistered = false;
 
 // The application the post routine is registered with.
 const QCoreApplication* gPostRoutineOf = nullptr;
 } // namespace
 
-TPrinter::TPrinter() : printer_(QPrinter::HighResolution), made_(++gPrintersMade) {
+// Abandons the documents still running when the process's first thread ends, which is the
+// process's end: std::exit and a return from main destroy that thread's thread_local objects
+// before any static object, and before any function registered with std::atexit runs. So a
+// printer object that is a static, or that a static owns, finds its document abandoned however
+// late it was made, and one guard serves them all.
+struct TPrinter::TExitGuard {
+    ~TExitGuard() {
+        if (::gettid() == ::getpid()) AbandonAtExit();
+    }
+};
+
+TPrinter::TPrinter() : printer_(QPrinter::HighResolution) {
     devicePicked_ = printer_.printerName();
 }
 
 TPrinter::~TPrinter() {
+    LeaveInherited();
     if (!Printing()) return;
     if (QCoreApplication::instance()) {
         try {
@@ -103,9 +126,8 @@ void TPrinter::AbandonUnended() {
     if (!Printing()) return;
     canvas_.SetPainter(nullptr);
     // Ending the painter would draw with fonts and devices that may be gone: it and the device
-    // are let go as they are, kept where a leak check finds them.
-    static auto* kept = new std::vector<std::pair<QPainter*, QPrinter*>>;
-    kept->emplace_back(painter_.release(), document_.release());
+    // are let go as they are.
+    KeepUnended(painter_.release(), document_.release(), nullptr);
     if (output_) {
         output_.reset();
     } else {
@@ -113,6 +135,19 @@ void TPrinter::AbandonUnended() {
     }
     ForgetDocument();
     aborted_ = true;
+}
+
+void TPrinter::LeaveInherited() {
+    if (!painter_ || owner_ == ::getpid()) return;
+    // Ending the painter or dropping the device would write into the drawing file through the
+    // descriptor this process shares with the other, and dropping the writer would remove it.
+    canvas_.SetPainter(nullptr);
+    KeepUnended(painter_.release(), document_.release(), output_.release());
+    ForgetDocument();
+}
+
+bool TPrinter::Printing() const {
+    return painter_ && painter_->isActive() && owner_ == ::getpid();
 }
 
 void TPrinter::AbandonAtExit() {
@@ -168,6 +203,7 @@ void TPrinter::SetPrinterName(const std::string& name) {
 
 void TPrinter::BeginDoc() {
     if (Printing()) throw EPrinter("Printing in progress");
+    LeaveInherited();
     std::string queue, temp;
     std::unique_ptr<TAtomicFile> output;
     if (PrintsToQueue()) {
@@ -209,14 +245,15 @@ void TPrinter::BeginDoc() {
     output_ = std::move(output);
     queue_ = queue;
     aborted_ = false;
+    owner_ = ::getpid();
     canvas_ = TCanvas(painter_.get());
     RunningDocuments().push_back(this);
-    // Documents still running when the process exits are abandoned then, before any printer
-    // made so far is destroyed as a static and whether or not the application is.
-    if (made_ > gExitHandlerAfter) {
-        gExitHandlerAfter = gPrintersMade;
-        std::atexit(AbandonAtExit);
-    }
+    // Documents still running when the process exits are abandoned then, whether or not the
+    // application is destroyed: by the guard of the first thread before any static object is
+    // destroyed, and by the exit handler when a document began in another thread or another
+    // thread ends the process.
+    [[maybe_unused]] static thread_local TExitGuard guard;
+    if (!gExitHandlerRegistered) gExitHandlerRegistered = std::atexit(AbandonAtExit) == 0;
     // Documents the host leaves running when its application ends are abandoned then, while
     // the fonts that ending them needs are still there.
     if (gPostRoutineOf != QCoreApplication::instance()) {

@@ -17,6 +17,10 @@
 //
 // A document still running when the process ends (its application destroyed or not) is
 // abandoned: nothing is printed and its drawing file goes.
+//
+// A document belongs to the process that began it. A forked child has a copy of the printer
+// object, but for the child no document runs: it can neither end nor abandon its parent's, and
+// neither its end nor a document of its own removes, writes or puts in place any file of it.
 #include "canvas.h"
 #include "exceptions.h"
 
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 class TAtomicFile;
 
@@ -62,7 +67,8 @@ public:
     void Abort();
     // The last document was abandoned by Abort; false again from the next BeginDoc.
     bool Aborted() const { return aborted_; }
-    bool Printing() const { return painter_ && painter_->isActive(); }
+    // A document of this process runs.
+    bool Printing() const;
     // Draws on the page being printed; raises EPrinter when no document runs.
     TCanvas& Canvas();
 
@@ -76,17 +82,21 @@ private:
     // The queue a document goes to: the chosen one, else the system's default.
     std::string JobQueue() const;
     // Where pages are drawn: the running document's own device, else the host's.
-    const QPrinter& Output() const { return document_ ? *document_ : printer_; }
+    const QPrinter& Output() const { return Printing() ? *document_ : printer_; }
     // Ends the painter and lets the document's device go; the drawn file stays for the caller.
     bool FinishDrawing();
     void ForgetDocument();
     // Lets the document go without ending it, for when ending it would use what is gone.
     void AbandonUnended();
+    // Lets go of a document that the process which forked this one began, without touching it:
+    // its painter, device, drawing file and output file are that process's.
+    void LeaveInherited();
     // The post routine of the application: documents still running are abandoned while the
     // application and its fonts are there.
     static void AbandonRunningDocuments();
     // At the process's exit: documents still running are let go unended.
     static void AbandonAtExit();
+    struct TExitGuard;
 
     QPrinter printer_;
     // The queue the device took by itself, before any choice.
@@ -102,8 +112,8 @@ private:
     std::string queue_;
     TCanvas canvas_;
     bool aborted_ = false;
-    // Its place among the printer objects made, from 1.
-    uint64_t made_ = 0;
+    // The process that began the document.
+    pid_t owner_ = 0;
 };
 
 // The program's printer object.

@@ -1,6 +1,9 @@
 // Abandoned print documents: Abort ends a document without output and reports nothing as
 // printed, the printer object abandons a document still running when it goes, and a host
-// program that ends with a document open ends cleanly and leaves no output.
+// program that ends with a document open ends cleanly and leaves no output. Such documents are
+// abandoned before any static object meets them, by one exit handler however many printer
+// objects the process makes. A document belongs to the process that began it: a forked child,
+// however it ends, leaves its parent's document and files alone.
 #include "print_host_env.h"
 #include "print_test_env.h"
 
@@ -8,7 +11,25 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Every std::atexit registration of the test program's own code passes here (the print tests
+// link with --wrap=atexit).
+extern "C" int __real_atexit(void (*handler)());
+namespace {
+uint64_t gExitRegistrations = 0;
+} // namespace
+extern "C" int __wrap_atexit(void (*handler)()) {
+    ++gExitRegistrations;
+    return __real_atexit(handler);
+}
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -33,6 +54,97 @@ void ToFile(TPrinter& printer, const QString& file) {
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
+
+// The text of each page of the PDF, one page a line.
+std::string PdfPageTexts(const QString& file) {
+    QStringList pages = RunTool("pdftotext", {file, "-"}).split('\f');
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+    for (QString& page : pages) page = page.simplified();
+    return pages.join('\n').toStdString();
+}
+
+// How a forked child ends: through std::exit, with its handlers and static objects, or through
+// _exit, without them.
+enum class TChildEnd { WithHandlers, Immediately };
+
+struct TChildRun {
+    bool Ended = false;
+    int ExitCode = -1;
+    // What the child found wrong; empty when all was as expected.
+    std::string Failure;
+};
+
+// Runs work in a forked copy of this process, which then ends as told. A child that has not
+// ended within a minute is killed and counts as failed: a hang fails its test at once.
+TChildRun InForkedChild(TChildEnd end, const std::function<std::string()>& work) {
+    TChildRun run;
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        run.Failure = "no pipe";
+        return run;
+    }
+    // What this process has buffered for its output would be written twice.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        run.Failure = "no fork";
+        return run;
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        std::string failure;
+        try {
+            failure = work();
+        } catch (const std::exception& e) {
+            failure = std::string("raised: ") + e.what();
+        }
+        const bool told = ::write(ends[1], failure.data(), failure.size()) ==
+                          static_cast<ssize_t>(failure.size());
+        ::close(ends[1]);
+        if (end == TChildEnd::WithHandlers) std::exit(told ? 0 : 1);
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(ends[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{ends[0], POLLIN, 0};
+        const int r = left.count() > 0 ? ::poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char chunk[256];
+        const ssize_t n = ::read(ends[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        run.Failure.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = ::waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waited == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        run.Failure += " (the child did not end within a minute)";
+        return run;
+    }
+    run.Ended = waited == child && WIFEXITED(status);
+    run.ExitCode = run.Ended ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Expect(bool holds, const std::string& what) {
+    return holds ? "" : what + "; ";
+}
+
+// The printer object whose copy the child has: the program's, a static object, or one of the
+// test's own.
+enum class TWhose { Programs, Own };
 } // namespace
 
 // The host program of the tests below (print_host_env.h); skipped in the test program itself.
@@ -198,4 +310,189 @@ TEST(PrinterAbort, AbortNeedsARunningDocumentAndTheNextOneStartsAfresh) {
     printer.EndDoc();
     EXPECT_FALSE(printer.Aborted());
     EXPECT_EQ(PdfPages(dir.filePath("again.pdf")), 1);
+}
+
+// Whatever a forked child does with its copy of a running document, the document stays its
+// parent's: the child's end removes none of its files, the child cannot end or abandon it, and
+// the parent's EndDoc puts every page of it in place.
+TEST(PrinterAtExit, AForkedChildLeavesItsParentsDocumentAlone) {
+    TestApp();
+    const struct {
+        const char* name;
+        TWhose whose;
+        TChildEnd end;
+        // What the child does before it ends; what it finds wrong, or empty.
+        std::function<std::string(TPrinter&, const QString& folder)> work;
+        // The child prints child.pdf into the folder.
+        bool childPrints = false;
+    } cases[] = {
+        {"the child ends with std::exit", TWhose::Own, TChildEnd::WithHandlers, {}},
+        {"the child ends with std::exit, the program's printer",
+         TWhose::Programs,
+         TChildEnd::WithHandlers,
+         {}},
+        {"the child ends with _exit", TWhose::Own, TChildEnd::Immediately, {}},
+        {"the child deletes its copy of the printer object", TWhose::Own, TChildEnd::WithHandlers,
+         [](TPrinter& printer, const QString&) {
+             delete &printer;
+             return std::string();
+         }},
+        {"the child tries to end or abandon the document", TWhose::Programs,
+         TChildEnd::WithHandlers,
+         [](TPrinter& printer, const QString&) {
+             std::string failure = Expect(!printer.Printing(), "printing in the child");
+             const std::pair<const char*, std::function<void()>> steps[] = {
+                 {"NewPage", [&] { printer.NewPage(); }},
+                 {"Canvas", [&] { printer.Canvas(); }},
+                 {"EndDoc", [&] { printer.EndDoc(); }},
+                 {"Abort", [&] { printer.Abort(); }},
+             };
+             for (const auto& [what, step] : steps)
+                 failure += Expect(ErrorOf(step) == "Printer is not currently printing",
+                                   std::string(what) + " was not refused");
+             return failure;
+         }},
+        {"the child prints a document of its own", TWhose::Own, TChildEnd::WithHandlers,
+         [](TPrinter& printer, const QString& folder) {
+             ToFile(printer, folder + "/child.pdf");
+             printer.BeginDoc();
+             printer.Canvas().TextAt(100, 100, "the child's page");
+             printer.EndDoc();
+             return Expect(FilesIn(folder).contains("child.pdf"), "no child.pdf");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath("forked.pdf");
+        std::unique_ptr<TPrinter> own;
+        if (c.whose == TWhose::Own) own = std::make_unique<TPrinter>();
+        TPrinter& printer = own ? *own : Printer();
+        ToFile(printer, file);
+        printer.BeginDoc();
+        printer.Canvas().TextAt(100, 100, "page 1, before the fork");
+        printer.NewPage();
+        printer.Canvas().TextAt(100, 100, "page 2, before the fork");
+
+        const TChildRun child = InForkedChild(
+            c.end, [&] { return c.work ? c.work(printer, dir.path()) : std::string(); });
+        EXPECT_TRUE(child.Ended);
+        EXPECT_EQ(child.ExitCode, 0);
+        EXPECT_EQ(child.Failure, "");
+
+        ASSERT_TRUE(printer.Printing());
+        printer.NewPage();
+        printer.Canvas().TextAt(100, 100, "page 3, after the fork");
+        EXPECT_EQ(ErrorOf([&] { printer.EndDoc(); }), "");
+        EXPECT_EQ(PdfPageTexts(file),
+                  "page 1, before the fork\npage 2, before the fork\npage 3, after the fork");
+        EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(),
+                  c.childPrints ? "child.pdf forked.pdf" : "forked.pdf");
+        if (c.childPrints) {
+            EXPECT_EQ(PdfPageTexts(dir.filePath("child.pdf")), "the child's page");
+        }
+    }
+}
+
+namespace {
+// A printer object that is a static, made when first used: its destructor runs as the process
+// exits, and it says when it finds its document still running then.
+constexpr int kOpenWhenDestroyed = 3;
+struct TStaticHost {
+    TPrinter Printer;
+    TStaticHost() = default;
+    TStaticHost(const TStaticHost&) = delete;
+    TStaticHost& operator=(const TStaticHost&) = delete;
+    ~TStaticHost() {
+        if (Printer.Printing()) ::_exit(kOpenWhenDestroyed);
+    }
+};
+
+// Begins a document into the file on a printer object that is never deleted.
+void BeginOnALeakedPrinter(const QString& file) {
+    static std::vector<std::unique_ptr<TPrinter>>* printers =
+        new std::vector<std::unique_ptr<TPrinter>>;
+    printers->push_back(std::make_unique<TPrinter>());
+    ToFile(*printers->back(), file);
+    printers->back()->BeginDoc();
+    printers->back()->Canvas().TextAt(100, 100, "never printed");
+}
+} // namespace
+
+// A process that exits with documents open abandons them, before any static object is
+// destroyed: a static printer object made after another document began finds its own already
+// abandoned, not ended with the fonts and devices the exit takes down. Documents begun in
+// another thread, or open while another thread ends the process, go as well. Nothing is
+// printed and no drawing file stays.
+TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed) {
+    TestApp();
+    const struct {
+        const char* name;
+        std::function<void(const QString& folder)> work;
+    } cases[] = {
+        {"a static printer made after another printer began",
+         [](const QString& folder) {
+             BeginOnALeakedPrinter(folder + "/first.pdf");
+             static TStaticHost host;
+             ToFile(host.Printer, folder + "/static.pdf");
+             host.Printer.BeginDoc();
+             host.Printer.Canvas().TextAt(100, 100, "never printed");
+         }},
+        {"a document begun in another thread",
+         [](const QString& folder) {
+             std::thread([&] { BeginOnALeakedPrinter(folder + "/thread.pdf"); }).join();
+         }},
+        {"another thread ends the process",
+         [](const QString& folder) {
+             std::thread([&] {
+                 BeginOnALeakedPrinter(folder + "/thread.pdf");
+                 std::exit(0);
+             }).join();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const TChildRun child = InForkedChild(TChildEnd::WithHandlers, [&] {
+            c.work(dir.path());
+            return std::string();
+        });
+        EXPECT_TRUE(child.Ended);
+        EXPECT_EQ(child.ExitCode, 0) << (child.ExitCode == kOpenWhenDestroyed
+                                             ? "the static printer's document was still open"
+                                             : "");
+        EXPECT_EQ(child.Failure, "");
+        EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
+    }
+}
+
+// However many printer objects print, the process registers one exit handler; a forked child
+// has its parent's and registers none, and its own documents still go at its end.
+TEST(PrinterAtExit, OneExitHandlerServesEveryPrinterObject) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const uint64_t before = gExitRegistrations;
+    // Every other printer object goes with its document open.
+    for (int k = 0; k < 1000; ++k) {
+        TPrinter printer;
+        ToFile(printer, dir.filePath("many.pdf"));
+        printer.BeginDoc();
+        if (k % 2 == 0) printer.Abort();
+    }
+    EXPECT_LE(gExitRegistrations - before, 1u);
+    EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
+
+    const TChildRun child = InForkedChild(TChildEnd::WithHandlers, [&] {
+        const uint64_t inherited = gExitRegistrations;
+        for (int k = 0; k < 100; ++k) BeginOnALeakedPrinter(dir.filePath("child.pdf"));
+        return Expect(gExitRegistrations == inherited, "the child registered again");
+    });
+    EXPECT_TRUE(child.Ended);
+    EXPECT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Failure, "");
+    EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
 }
