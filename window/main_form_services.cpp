@@ -134,7 +134,9 @@ void TForm1::LoadHexView(TMemoryStream& stream, uint64_t count) {
 }
 
 void TForm1::TakeHexViewEdits() {
-    if (!FlashEditor->GetModified()) return;
+    // The view's own flag: GetModified reads false for a view whose every byte was deleted,
+    // and that edit must reach the buffer like any other delete.
+    if (!FlashEditor->ModifiedFlag()) return;
     // The view stands in for the first bytes of the buffer it was loaded with, the chip's
     // part of an opened image that may be larger; a fill past the chip loads more. Every byte
     // it holds now goes into the buffer, and the image's bytes behind the loaded part follow
@@ -149,10 +151,11 @@ void TForm1::TakeHexViewEdits() {
     if (moved > 0 && view != loaded)
         std::memmove(buffer + view, buffer + loaded, static_cast<size_t>(moved));
     FlashEditor->ReadBuffer(buffer, 0, static_cast<int32_t>(view));
-    // Bytes that deleting left behind the image's new end are no data any more.
+    // Bytes that deleting left behind the new end, up to the end of the image or of what the
+    // view stood for (loaded over old bytes behind a shorter image), are no data any more.
     const int64_t length = view + moved;
-    if (length < State.DataLength)
-        std::fill(buffer + length, buffer + State.DataLength, uint8_t{0xFF});
+    const int64_t vacatedEnd = std::max<int64_t>(State.DataLength, loaded);
+    if (length < vacatedEnd) std::fill(buffer + length, buffer + vacatedEnd, uint8_t{0xFF});
     State.DataLength = static_cast<int32_t>(length);
     FlashEditor->SetModified(false);
     hexViewLoaded_ = static_cast<int32_t>(view);

@@ -160,6 +160,9 @@ public:
     virtual void Changed();
     int32_t GetDataSize() const;
     bool GetModified() const;
+    // The change flag itself: GetModified also asks for data or a document file, so it reads
+    // false for data emptied by an edit.
+    bool ModifiedFlag() const { return FModifiedFlag; }
     void SetModified(bool value);
     void ReadBuffer(void* buffer, int32_t index, int32_t count);
     virtual void WriteBuffer(const void* buffer, int32_t index, int32_t count);

@@ -160,15 +160,18 @@ protected:
         if (Writes(way)) result = RoundUp(result, kPage);
         return static_cast<int32_t>(result);
     }
-    int Questions() const {
-        return static_cast<int>(std::count_if(boxes_.begin(), boxes_.end(), [](const auto& box) {
-            return box.Text == Message(MsgFileTooLarge, 2);
+    // How many boxes showed the message.
+    int Shown(MessageId id) const {
+        return static_cast<int>(std::count_if(boxes_.begin(), boxes_.end(), [id](const auto& box) {
+            return box.Text == Message(id, 2);
         }));
     }
-    // The view shows what the buffer holds, and holds nothing that is not taken over.
+    int Questions() const { return Shown(MsgFileTooLarge); }
+    // The view shows what the buffer holds, and holds nothing that is not taken over: its own
+    // change flag is clear, also when it holds no byte.
     void ExpectViewIsBuffer() {
         const std::string view = View();
-        EXPECT_FALSE(f().FlashEditor->GetModified());
+        EXPECT_FALSE(f().FlashEditor->ModifiedFlag());
         EXPECT_TRUE(view == Buffer(view.size())) << "the view shows what the buffer holds";
     }
 };
@@ -273,38 +276,94 @@ TEST_F(TakeOverTest, TheBuffersLastByteIsTakenOver) {
     }
 }
 
-// A byte inserted into the view, or deleted from it, moves the rest of the image with it: an
-// image larger than the view loses no byte behind the view and keeps no stale one, at every
-// way in, and the view goes on standing for the bytes it holds.
+// What an edit does to the view's bytes.
+enum class Edit { Insert, Delete, Empty };
+
+struct EditName {
+    Edit edit;
+    const char* name;
+};
+
+const EditName kEdits[] = {
+    {Edit::Insert, "inserted at 0x10"},
+    {Edit::Delete, "deleted at 0x10"},
+    {Edit::Empty, "all deleted"},
+};
+
+// The view's state before the edit: an opened image of a size, or, with fill, that image
+// filled from 0 to fill with 5A and the chip picked again, so that the view stands for more
+// bytes than the data's length and shows the image's old bytes behind it.
+struct ViewStart {
+    uint32_t size;
+    uint32_t fill;
+};
+
+const ViewStart kStarts[] = {
+    {4095, 0}, {4096, 0}, {4097, 0}, {8193, 0}, {4096, 0xFF}, {4096, 0xFFE},
+};
+
+std::string StartName(const ViewStart& start) {
+    std::string name = "image of " + std::to_string(start.size);
+    if (start.fill != 0) name += ", filled to " + std::to_string(start.fill);
+    return name;
+}
+
+// A byte inserted into the view, deleted from it, or every byte deleted, moves the rest of
+// the image with it at every way in: an image larger than the view loses no byte behind the
+// view and keeps no stale one, every byte the edit vacates up to the end of the image or of
+// what the view stood for is 0xFF, and an edit that leaves no data leaves an empty buffer,
+// which Write, Verify and Auto refuse. The view goes on standing for the bytes it holds: a
+// byte typed afterwards is taken over in its place.
 TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
     StartWithChips();
     for (const WayName& w : kWays) {
-        for (const bool insert : {true, false}) {
-            for (const uint32_t size : {4095u, 4096u, 4097u, 8193u}) {
-                SCOPED_TRACE(std::string(w.name) + (insert ? ", inserted" : ", deleted") +
-                             ", image of " + std::to_string(size));
+        for (const EditName& e : kEdits) {
+            for (const ViewStart& start : kStarts) {
+                SCOPED_TRACE(std::string(w.name) + ", " + e.name + ", " + StartName(start));
                 PickModel(0);
                 Socket(4096, kId4K);
                 boxes_.clear();
-                const std::string image = Image(size);
+                std::string image = Image(start.size);
                 Open(image);
-                // The view holds the chip's part, 0xFF behind a shorter image.
-                std::string expected = Padded(image, std::max(size, 4096u));
-                f().FlashEditor->SetSelStart(0x10);
-                if (insert) {
+                uint32_t length = start.size;
+                if (start.fill != 0) {
+                    Fill(0, start.fill);
+                    PickModel(0);
+                    std::fill_n(image.begin(), start.fill + 1, '\x5A');
+                    length = start.fill + 1;
+                    ASSERT_EQ(f().State.DataLength, static_cast<int32_t>(length));
+                }
+                // The view shows the chip's part, 0xFF behind a shorter image; the image's
+                // bytes behind the view follow it.
+                std::string expected = Padded(image, std::max(length, 4096u));
+                ASSERT_TRUE(View() == expected.substr(0, 4096));
+                switch (e.edit) {
+                case Edit::Insert:
                     f().FlashEditor->SetInsertMode(true);
                     Type(0x10, "A5");
                     f().FlashEditor->SetInsertMode(false);
                     expected.insert(0x10, 1, '\xA5');
-                } else {
+                    break;
+                case Edit::Delete:
+                    f().FlashEditor->SetSelStart(0x10);
                     QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
-                    ASSERT_TRUE(f().FlashEditor->GetModified());
                     expected.erase(0x10, 1);
+                    break;
+                case Edit::Empty:
+                    QTest::keyClick(f().FlashEditor, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+                    expected.erase(0, 4096);
+                    break;
                 }
-                ASSERT_EQ(f().FlashEditor->GetDataSize(), insert ? 4097 : 4095);
+                ASSERT_TRUE(f().FlashEditor->ModifiedFlag());
+                ASSERT_EQ(f().FlashEditor->GetDataSize(), e.edit == Edit::Insert   ? 4097
+                                                          : e.edit == Edit::Delete ? 4095
+                                                                                   : 0);
+                const std::string chipBefore = Padded(expected, 4096);
                 if (w.way == Way::Verify)
                     Emu().SetMemory(
-                        std::vector<unsigned char>(expected.begin(), expected.begin() + 4096));
+                        std::vector<unsigned char>(chipBefore.begin(), chipBefore.end()));
+                const long transfers = Emu().transfer_count();
 
                 Run(w.way);
                 // A fill behind the image's end: the buffer is 0xFF there, also where a deleted
@@ -313,18 +372,67 @@ TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
                     expected.resize(0x3000, '\xFF');
                     expected += '\x5A';
                 }
-                const uint32_t length = static_cast<uint32_t>(expected.size());
-                EXPECT_EQ(f().State.DataLength, LengthAfter(w.way, length, length));
-                EXPECT_TRUE(Buffer(length) == expected) << "the buffer holds the edited image";
+                const uint32_t edited = static_cast<uint32_t>(expected.size());
+                EXPECT_EQ(f().State.DataLength, LengthAfter(w.way, edited, edited));
+                EXPECT_TRUE(Buffer(0x4000) == Padded(expected, 0x4000))
+                    << "the buffer holds the edited image, 0xFF behind it";
                 ExpectViewIsBuffer();
                 if (w.way == Way::Save) {
                     EXPECT_TRUE(ReadFile("out.bin") == Padded(expected, 4096));
                 }
-                if (Writes(w.way)) {
-                    EXPECT_EQ(Questions(), length > 4096 ? 1 : 0) << "the length question";
+                const bool refused = edited == 0 && (Writes(w.way) || w.way == Way::Verify);
+                EXPECT_EQ(Shown(MsgBufferEmpty), refused ? 1 : 0) << "the empty buffer's error";
+                if (refused) {
+                    EXPECT_EQ(Emu().transfer_count(), transfers) << "no programmer traffic";
+                    EXPECT_TRUE(Chip() == chipBefore) << "the chip keeps its bytes";
+                }
+                if (Writes(w.way) && !refused) {
+                    EXPECT_EQ(Questions(), edited > 4096 ? 1 : 0) << "the length question";
                     EXPECT_TRUE(Chip() == Padded(expected, 4096)) << "the chip holds the image";
                 }
+                if (w.way == Way::Verify && !refused) {
+                    EXPECT_TRUE(f().LogLines().value(0).endsWith("Verify Complete!"));
+                }
+
+                // A second take-over, of a byte typed over one the view holds now; the view's
+                // bytes are data from then on, also those a change of chip loaded behind the
+                // image's end.
+                const size_t shown = View().size();
+                if (shown <= 0x20) continue;
+                const int32_t before = std::max(f().State.DataLength, static_cast<int32_t>(shown));
+                expected = Padded(expected, std::max(expected.size(), shown));
+                Type(0x20, "C3");
+                expected[0x20] = '\xC3';
+                Run(Way::Save);
+                EXPECT_EQ(f().State.DataLength, before) << "the second take-over";
+                EXPECT_TRUE(Buffer(0x4000) == Padded(expected, 0x4000)) << "the second take-over";
+                EXPECT_TRUE(ReadFile("out.bin") ==
+                            Padded(expected, f().State.SelectedChip().Capacity));
+                ExpectViewIsBuffer();
             }
+        }
+    }
+}
+
+// Without a chip database no chip is selected and the view is loaded with no byte: a view
+// that holds nothing because nothing was loaded, not because its bytes were deleted, leaves
+// the opened image as it is at every way in that needs no chip.
+TEST_F(TakeOverTest, AViewLoadedEmptyLeavesTheImageAlone) {
+    WriteSettings("[DEVICE]\nLANGU=2\n");
+    PlugProgrammer();
+    Socket(4096, kId4K);
+    Start();
+    for (const WayName& w : {kWays[0], kWays[1], kWays[2], kWays[3], kWays[4]}) {
+        for (const uint32_t size : {1u, 4097u}) {
+            SCOPED_TRACE(std::string(w.name) + ", image of " + std::to_string(size));
+            const std::string image = Image(size);
+            Open(image);
+            ASSERT_EQ(f().FlashEditor->GetDataSize(), 0);
+            Run(w.way);
+            EXPECT_TRUE(Buffer(size) == image) << "the buffer holds the image";
+            EXPECT_EQ(f().State.DataLength,
+                      w.way == Way::Fill ? 0x3001 : static_cast<int32_t>(size));
+            EXPECT_EQ(Shown(MsgBufferEmpty), 0);
         }
     }
 }
