@@ -55,12 +55,7 @@ void Hold(QComboBox* combo, const QVariant& bytes) {
 // ItemIndex of the class library's combo box: a position outside the list selects nothing
 // and empties the text.
 void SetItemIndex(QComboBox* combo, int64_t index) {
-    const bool inside = index >= 0 && index < combo->count();
-    combo->setCurrentIndex(inside ? static_cast<int>(index) : -1);
-    if (!inside) {
-        combo->setEditText(QString());
-        Hold(combo, QVariant());
-    }
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
 }
 
 void FillList(QComboBox* combo, const std::vector<const char*>& texts) {

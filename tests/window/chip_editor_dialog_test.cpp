@@ -695,18 +695,11 @@ TEST_F(ChipEditorTest, NumbersTheirFieldsCannotHoldAreRefused) {
     boxes_.clear();
     QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
     EXPECT_TRUE(boxes_.empty()) << LastBox();
-    const ChipRecord r = Main().State.ChipTable[1];
-    EXPECT_EQ(r.ChipId, 0xFFFFFFFFu);
-    EXPECT_EQ(r.Capacity, 0xFFFFFFFFu);
-    EXPECT_EQ(r.PageSize, 65535);
-    EXPECT_EQ(r.Family, 255);
-    EXPECT_EQ(r.Algorithm, 255);
-    EXPECT_EQ(r.Delay, 65535);
-    EXPECT_EQ(r.Voltage, 255);
-    EXPECT_EQ(r.EepromSize, 65535);
-    EXPECT_EQ(r.EepromPage, 255);
-    EXPECT_EQ(r.XmlLink, 65535);
-    EXPECT_EQ(Database().size(), 3 * kChipRecordSize);
+    // Every bit of the 20 bytes of number fields is set, in the table and in the file.
+    uint8_t saved[kChipRecordSize];
+    ChipRecordToBytes(Main().State.ChipTable[1], saved);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved) + 48, 20), std::string(20, '\xFF'));
+    EXPECT_EQ(Database().substr(kChipRecordSize + 48, 20), std::string(20, '\xFF'));
 }
 
 // Records holding the largest value of every field are listed, taken into the edit controls
@@ -820,6 +813,17 @@ TEST_F(ChipEditorTest, ANameListStoresTheBytesOfWhatItHoldsNow) {
         EXPECT_TRUE(boxes_.empty()) << LastBox();
         EXPECT_EQ(Grid().Cell(0, Grid().RowCount() - 1), c.stored);
     }
+
+    // Shown again over a table without records, the name lists hold nothing at all.
+    DoubleClickRow(2);
+    ASSERT_EQ(Editor().ComboBox1->currentText(), "K?");
+    while (Grid().RowCount() > 1) Editor().BtnDeleteClick();
+    Editor().BtnSaveClick();
+    ShowEditor();
+    for (const QComboBox* list : {Editor().ComboBox1, Editor().ComboBox2, Editor().ComboBox3})
+        EXPECT_EQ(list->currentText(), "") << list->objectName().toStdString();
+    Editor().BtnAddClick();
+    EXPECT_EQ(Grid().Cell(0, 1), "");
 }
 
 // A cell edited in place holds the text typed, also when it shows as the bytes it held did.
