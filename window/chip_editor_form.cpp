@@ -42,10 +42,20 @@ QByteArray Bytes(const std::string& bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// The bytes of what a name, ID or association list holds, kept as the list comes to hold
+// it: a picked item's stored bytes, the cell bytes a double click gave it, or none for typed
+// text. Every change of the list's item or text replaces them, so they never outlive what
+// they stand for.
+const char* const kHeldBytes = "heldBytes";
+
+void Hold(QComboBox* combo, const QVariant& bytes) {
+    combo->setProperty(kHeldBytes, bytes);
+}
+
 // ItemIndex of the class library's combo box: a position outside the list selects nothing
 // and empties the text.
-void SetItemIndex(QComboBox* combo, int32_t index) {
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+void SetItemIndex(QComboBox* combo, int64_t index) {
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
 }
 
 void FillList(QComboBox* combo, const std::vector<const char*>& texts) {
@@ -53,24 +63,23 @@ void FillList(QComboBox* combo, const std::vector<const char*>& texts) {
     for (const char* text : texts) combo->addItem(QString::fromUtf8(text));
 }
 
-// The list's text as bytes: the stored bytes of the item or of the cell it was given, as
-// long as the text still shows them; typed text otherwise, which the label names when code
-// page 936 cannot hold it.
+// The list's text as bytes: the bytes it holds (see Hold), or the typed text, which the label
+// names when code page 936 cannot hold it.
 std::string RawText(const QComboBox* combo, const QLabel* label) {
     const QString text = combo->currentText();
-    const std::string given = combo->property("given").toByteArray().toStdString();
-    if (!given.empty() && Shown(given) == text) return given;
-    const int index = combo->currentIndex();
-    if (index >= 0 && combo->itemText(index) == text) {
-        const QVariant stored = combo->itemData(index);
-        if (stored.isValid()) return stored.toByteArray().toStdString();
+    const QVariant held = combo->property(kHeldBytes);
+    if (held.isValid()) {
+        const std::string bytes = held.toByteArray().toStdString();
+        if (Shown(bytes) == text) return bytes;
     }
     return EditorTypedBytes(text.toStdString(), label->text().toStdString(), Main().State.Language);
 }
 
+// The list shows the bytes given, with no item selected.
 void SetRawText(QComboBox* combo, const std::string& bytes) {
+    combo->setCurrentIndex(-1);
     combo->setEditText(Shown(bytes));
-    combo->setProperty("given", Bytes(bytes));
+    Hold(combo, Bytes(bytes));
 }
 
 // The list's search for an equal item, without regard to letter case, and the append
@@ -87,8 +96,13 @@ void AddUnique(QComboBox* combo, const std::string& bytes) {
 // typed text leaves the list without a selected item.
 QComboBox* MakeCombo(QWidget* parent, const char* name) {
     QComboBox* combo = DropDownCombo(parent, name);
+    // A picked item brings its own bytes.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+        Hold(combo, index >= 0 ? combo->itemData(index) : QVariant());
+    });
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
                      [combo](const QString& text) {
+                         Hold(combo, QVariant());
                          if (combo->currentIndex() < 0) return;
                          const int cursor = combo->lineEdit()->cursorPosition();
                          const QSignalBlocker block(combo);
@@ -287,7 +301,9 @@ void TForm2::StringGrid1DblClick() {
     const int32_t r = SelectedRow;
     if (r <= 0 || r >= StringGrid1->RowCount()) return;
     const EditorRow row = StringGrid1->Cells(r);
-    const auto value = [&row](int column) { return StrToInt(row[static_cast<size_t>(column)]); };
+    const auto value = [&row](int column) {
+        return EditorCellNumber(row[static_cast<size_t>(column)]);
+    };
     SetRawText(ComboBox1, row[0]);
     SetRawText(ComboBox2, row[1]);
     SetRawText(ComboBox3, row[2]);
@@ -297,14 +313,14 @@ void TForm2::StringGrid1DblClick() {
     SetItemIndex(ComboBox6, HalvingCount(value(5)));
     SetItemIndex(ComboBox4, value(6));
     ComboBox4Change();
-    const int32_t algorithm = value(7);
+    const int64_t algorithm = value(7);
     SetItemIndex(ComboBox8, AlgorithmItemFor(ComboBox4->currentIndex(), ComboBox5->currentIndex(),
                                              algorithm, ComboBox8->currentIndex()));
-    Edit1->setText(QString::fromStdString(Format("%i", value(8))));
+    Edit1->setText(QString::fromStdString(IntToStr(value(8))));
     SetItemIndex(ComboBox7, value(9));
     SetItemIndex(ComboBox10, HalvingCount(value(10)));
     SetItemIndex(ComboBox11, HalvingCount(value(11)));
-    SetRawText(ComboBox12, Format("%i", value(12)));
+    SetRawText(ComboBox12, IntToStr(value(12)));
 }
 
 void TForm2::ComboBox4Change() {

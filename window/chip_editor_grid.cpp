@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
@@ -11,6 +12,19 @@ namespace {
 QString Shown(const std::string& bytes) {
     return QString::fromStdString(Cp936ToUtf8(bytes));
 }
+
+// A cell edited in place holds the text typed, also when it shows as the old one did: the
+// bytes the cell was given no longer stand for it.
+class TypedCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        // In this order: a change of the cell refills its open editor from the cell.
+        QStyledItemDelegate::setModelData(editor, model, index);
+        model->setData(index, QVariant(), Qt::UserRole);
+    }
+};
 
 } // namespace
 
@@ -28,6 +42,7 @@ TChipEditorGrid::TChipEditorGrid(QWidget* parent) : QTableWidget(0, kEditorColum
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                     QAbstractItemView::SelectedClicked);
     setWordWrap(false);
+    setItemDelegate(new TypedCellDelegate(this));
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
         if (!quiet_ && row >= 0 && OnSelectCell) OnSelectCell(column, row + 1);
     });
@@ -80,9 +95,12 @@ std::string TChipEditorGrid::Cell(int column, int row) const {
     const QTableWidgetItem* cell = ItemAt(column, row);
     if (!cell) return {};
     // An untouched cell gives back exactly the bytes it was given; one edited in place gives
-    // its typed text, which must be the text that those bytes show.
-    const std::string stored = cell->data(Qt::UserRole).toByteArray().toStdString();
-    if (Shown(stored) == cell->text()) return stored;
+    // its typed text.
+    const QVariant given = cell->data(Qt::UserRole);
+    if (given.isValid()) {
+        const std::string stored = given.toByteArray().toStdString();
+        if (Shown(stored) == cell->text()) return stored;
+    }
     const int32_t language = Language ? Language() : 0;
     return EditorTypedBytes(cell->text().toStdString(), EditorCellPlace(column, row, language),
                             language);

@@ -1,5 +1,6 @@
 #include "chip_editor_rows.h"
 
+#include "chip_name.h"
 #include "chip_size_list.h"
 #include "encoding.h"
 #include "exceptions.h"
@@ -7,6 +8,9 @@
 #include "sysutils.h"
 
 #include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 const std::array<const char*, kEditorColumns> EditorColumnCaptions = {
     "芯片类型", "芯片厂家", "芯片型号", "芯片ID", "FLASH",    "FLASH页", "类型",
@@ -24,6 +28,19 @@ const char* const kNotInCodePage[3] = {
     "%s：代碼頁 936 中沒有「%s」中的字符，芯片庫無法保存。",
     "%s: code page 936 lacks characters of \"%s\"; the chip database cannot store it."};
 const char* const kCellPlace[3] = {"第 %d 行“%s”列", "第 %d 行「%s」列", "Row %d, column %s"};
+const char* const kSplitsName[3] = {
+    "%s：芯片列表会把“%s”读成别的名称（逗号、空格和双引号分隔名称），芯片库无法保存。",
+    "%s：芯片列表會把「%s」讀成別的名稱（逗號、空格和雙引號分隔名稱），芯片庫無法保存。",
+    "%s: the chip lists would read \"%s\" as another name (commas, blanks and double quotes "
+    "separate names); the chip database cannot store it."};
+const char* const kNoModel[3] = {
+    "%s：芯片型号为空，芯片列表无法选择这个芯片，芯片库无法保存。",
+    "%s：芯片型號為空，芯片列表無法選擇這個芯片，芯片庫無法保存。",
+    "%s: the model is empty, so the chip lists could not select the chip; the chip database "
+    "cannot store it."};
+const char* const kOutOfRange[3] = {
+    "%s：“%s”不在 0 到 %s 之间，芯片库无法保存。", "%s：「%s」不在 0 到 %s 之間，芯片庫無法保存。",
+    "%s: \"%s\" is not between 0 and %s; the chip database cannot store it."};
 const char* const kTableFull[3] = {"芯片表最多容纳 999 个芯片。", "芯片表最多容納 999 個芯片。",
                                    "The chip table holds at most 999 chips."};
 
@@ -33,23 +50,71 @@ std::string ShiftedText(int32_t base, int32_t index, int32_t count) {
     return Format("%i", base << index);
 }
 
-ChipRecord RecordFromRow(const EditorRow& row, int32_t language) {
-    const std::string name = Trim(row[0]) + "," + Trim(row[1]) + "," + Trim(row[2]);
+// A number field of the record as the grid shows it: its format and the largest value it
+// holds, which is what its width allows.
+struct NumberColumn {
+    const char* format;
+    uint32_t limit;
+    uint32_t (*get)(const ChipRecord&);
+    void (*set)(ChipRecord&, uint32_t);
+};
+
+template <auto Field> NumberColumn Column(const char* format) {
+    using Type = std::remove_cvref_t<decltype(std::declval<ChipRecord>().*Field)>;
+    return {format, std::numeric_limits<Type>::max(),
+            [](const ChipRecord& r) -> uint32_t { return r.*Field; },
+            [](ChipRecord& r, uint32_t v) { r.*Field = static_cast<Type>(v); }};
+}
+
+constexpr int kFirstNumberColumn = 3;
+// Columns 3 to 12.
+const NumberColumn kNumberColumns[kEditorColumns - kFirstNumberColumn] = {
+    Column<&ChipRecord::ChipId>("0x%X"),   Column<&ChipRecord::Capacity>("%u"),
+    Column<&ChipRecord::PageSize>("%u"),   Column<&ChipRecord::Family>("%u"),
+    Column<&ChipRecord::Algorithm>("%u"),  Column<&ChipRecord::Delay>("%u"),
+    Column<&ChipRecord::Voltage>("%u"),    Column<&ChipRecord::EepromSize>("%u"),
+    Column<&ChipRecord::EepromPage>("%u"), Column<&ChipRecord::XmlLink>("%u")};
+
+// The three parts of a name in column order.
+std::array<std::string, 3> PartsOf(const EditorNameParts& p) {
+    return {p.Kind, p.Maker, p.Model};
+}
+std::array<std::string, 3> PartsOf(const ChipNameFields& f) {
+    return {f.Kind, f.Maker, f.Model};
+}
+
+// rowNumber: the grid row, which the messages name.
+ChipRecord RecordFromRow(const EditorRow& row, int32_t rowNumber, int32_t language) {
+    const int32_t lang = ValidLanguage(language);
+    const std::array<std::string, 3> parts = {Trim(row[0]), Trim(row[1]), Trim(row[2])};
+    const std::string name = parts[0] + "," + parts[1] + "," + parts[2];
     if (name.size() >= sizeof(ChipRecord::Name))
-        throw Exception(Format(kNameTooLong[ValidLanguage(language)], Cp936ToUtf8(name).c_str()));
+        throw Exception(Format(kNameTooLong[lang], Cp936ToUtf8(name).c_str()));
+    // The editor reads a name back at its commas, the chip lists at commas, blanks and quotes:
+    // both must give these parts again, or the record would list as another chip.
+    const std::array<std::string, 3> editorParts = PartsOf(SplitEditorName(name));
+    const std::array<std::string, 3> listParts = PartsOf(SplitChipName(name));
+    for (size_t p = 0; p < parts.size(); ++p)
+        if (editorParts[p] != parts[p] || listParts[p] != parts[p])
+            throw Exception(
+                Format(kSplitsName[lang],
+                       EditorCellPlace(static_cast<int32_t>(p), rowNumber, lang).c_str(),
+                       Cp936ToUtf8(parts[p]).c_str()));
+    if (parts[2].empty())
+        throw Exception(Format(kNoModel[lang], EditorCellPlace(2, rowNumber, lang).c_str()));
+
     ChipRecord record{};
     SetChipName(record, name);
-    const auto value = [&row](int column) { return StrToInt(row[static_cast<size_t>(column)]); };
-    record.ChipId = static_cast<uint32_t>(value(3));
-    record.Capacity = static_cast<uint32_t>(value(4));
-    record.PageSize = static_cast<uint16_t>(value(5) & 0xFFFF);
-    record.Family = static_cast<uint8_t>(value(6) & 0xFF);
-    record.Algorithm = static_cast<uint8_t>(value(7) & 0xFF);
-    record.Delay = static_cast<uint16_t>(value(8) & 0xFFFF);
-    record.Voltage = static_cast<uint8_t>(value(9) & 0xFF);
-    record.EepromSize = static_cast<uint16_t>(value(10) & 0xFFFF);
-    record.EepromPage = static_cast<uint8_t>(value(11) & 0xFF);
-    record.XmlLink = static_cast<uint16_t>(value(12) & 0xFFFF);
+    for (int column = kFirstNumberColumn; column < kEditorColumns; ++column) {
+        const NumberColumn& field = kNumberColumns[column - kFirstNumberColumn];
+        const std::string& text = row[static_cast<size_t>(column)];
+        const int64_t value = EditorCellNumber(text);
+        if (value < 0 || value > int64_t{field.limit})
+            throw Exception(
+                Format(kOutOfRange[lang], EditorCellPlace(column, rowNumber, lang).c_str(),
+                       Cp936ToUtf8(text).c_str(), Format(field.format, field.limit).c_str()));
+        field.set(record, static_cast<uint32_t>(value));
+    }
     return record;
 }
 
@@ -72,19 +137,15 @@ EditorNameParts SplitEditorName(const std::string& name) {
 
 EditorRow RowFromRecord(const ChipRecord& r) {
     const EditorNameParts name = SplitEditorName(ChipNameText(r));
-    return {name.Kind,
-            name.Maker,
-            name.Model,
-            Format("0x%X", r.ChipId),
-            Format("%u", r.Capacity),
-            Format("%hu", r.PageSize),
-            Format("%i", r.Family),
-            Format("%i", r.Algorithm),
-            Format("%hu", r.Delay),
-            Format("%i", r.Voltage),
-            Format("%hu", r.EepromSize),
-            Format("%i", r.EepromPage),
-            Format("%hu", r.XmlLink)};
+    EditorRow row;
+    row[0] = name.Kind;
+    row[1] = name.Maker;
+    row[2] = name.Model;
+    for (int column = kFirstNumberColumn; column < kEditorColumns; ++column) {
+        const NumberColumn& field = kNumberColumns[column - kFirstNumberColumn];
+        row[static_cast<size_t>(column)] = Format(field.format, field.get(r));
+    }
+    return row;
 }
 
 EditorRow RowFromControls(const EditorControls& c) {
@@ -109,7 +170,7 @@ EditorRow RowFromControls(const EditorControls& c) {
             c.XmlLink};
 }
 
-int32_t HalvingCount(int32_t v) {
+int32_t HalvingCount(int64_t v) {
     int32_t n = 0;
     while (v > 1) {
         v /= 2;
@@ -118,7 +179,7 @@ int32_t HalvingCount(int32_t v) {
     return n;
 }
 
-int32_t AlgorithmItemFor(int32_t family, int32_t sizeItem, int32_t algorithm, int32_t current) {
+int64_t AlgorithmItemFor(int32_t family, int32_t sizeItem, int64_t algorithm, int32_t current) {
     switch (family) {
     case Flash25:
         return algorithm;
@@ -140,13 +201,21 @@ std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
         throw Exception(EditorTableFullMessage(language));
     std::vector<ChipRecord> records;
     records.reserve(rows.size() + 1);
-    for (const EditorRow& row : rows) records.push_back(RecordFromRow(row, language));
+    for (size_t r = 0; r < rows.size(); ++r)
+        records.push_back(RecordFromRow(rows[r], static_cast<int32_t>(r + 1), language));
     ChipRecord end = current[rows.size()];
     uint8_t bytes[kChipRecordSize];
     ChipRecordToBytes(end, bytes);
     std::memset(bytes, 0, 20);
     records.push_back(ChipRecordFromBytes(bytes));
     return records;
+}
+
+int64_t EditorCellNumber(const std::string& text) {
+    int64_t value = 0;
+    if (!TryStrToInt64(text, value))
+        throw EConvertError("'" + Cp936ToUtf8(text) + "' is not a valid integer value");
+    return value;
 }
 
 std::string EditorTypedBytes(const std::string& text, const std::string& place, int32_t language) {

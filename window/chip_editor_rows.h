@@ -45,15 +45,23 @@ EditorRow RowFromControls(const EditorControls& controls);
 
 // The number of times v can be halved before it is 1 or less (0 for v <= 1): the list item
 // of a power of two.
-int32_t HalvingCount(int32_t v);
+int32_t HalvingCount(int64_t v);
 // The algorithm list's item for a stored Algorithm, by the family and size lists' items;
 // current when no family is chosen. Families 1, 3 and 4 choose by the size alone.
-int32_t AlgorithmItemFor(int32_t family, int32_t sizeItem, int32_t algorithm, int32_t current);
+int64_t AlgorithmItemFor(int32_t family, int32_t sizeItem, int64_t algorithm, int32_t current);
+
+// The number in a cell's text: the class library's integer forms, in 64 bits so that every
+// value of a 32-bit field converts in the form the grid shows it ("4294967295",
+// "0xFFFFFFFF"). Raises EConvertError for any other text, quoting it as it shows.
+int64_t EditorCellNumber(const std::string& text);
 
 // The records that Save writes: one per row, then the end record, which is slot N of
 // current with its first 20 bytes cleared. Raises EConvertError for a cell that does not
 // convert, and Exception (in the language given) for a joined name longer than 47 bytes or
-// more rows than the table holds; nothing is returned then.
+// more rows than the table holds, and, naming the cell, for a number its field cannot hold
+// (negative or beyond the field's width) and for a name part that the editor or the chip
+// lists would read back as other parts, or an empty model, which the lists never offer.
+// Nothing is returned then.
 std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
                                         const ChipTableArray& current, int32_t language);
 

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -218,7 +220,7 @@ TEST_F(ChipEditorTest, TypedTextLeavesAListWithoutASelectedItem) {
 }
 
 TEST_F(ChipEditorTest, NameOfTwoPartsAndBlanks) {
-    StartWith({{"A,B"}, {"  K , M ,X Y"}});
+    StartWith({{"A,B"}, {"  K , M ,XY "}});
     ShowEditor();
     const EditorRow one = Grid().Cells(1);
     EXPECT_EQ((std::vector<std::string>{one[0], one[1], one[2]}),
@@ -227,8 +229,9 @@ TEST_F(ChipEditorTest, NameOfTwoPartsAndBlanks) {
     EXPECT_EQ(Editor().ComboBox2->itemText(0), " M ");
     EXPECT_EQ(Editor().ComboBox1->currentText(), "A") << "the name lists show their first item";
     Editor().BtnSaveClick();
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
     EXPECT_EQ(ChipNameText(Main().State.ChipTable[0]), "A,,B");
-    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), "K,M,X Y");
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), "K,M,XY") << "blanks around parts dropped";
     EXPECT_EQ(Database().substr(0, 5), std::string("A,,B\0", 5));
 }
 
@@ -268,22 +271,34 @@ TEST_F(ChipEditorTest, AddWithTheDefaultsThenSave) {
     EXPECT_EQ(Grid().Cells(2),
               (EditorRow{"K", "M", "A", "0", "64", "1", "-1", "0", "100", "-1", "2", "4", ""}));
 
-    // The empty association cell stops Save before anything changes.
+    // Lists without a selected item wrote -1, which no family or voltage is, and the empty
+    // association cell is no number: each stops Save before anything changes.
     const std::string file = Database();
-    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
-    EXPECT_EQ(LastBox(), "'' is not a valid integer value.");
-    EXPECT_EQ(Database(), file);
-    EXPECT_TRUE(IsEndRecord(Main().State.ChipTable[1])) << "the table is unchanged";
+    const struct {
+        int column;
+        const char* message;
+        const char* fix;
+    } stops[] = {
+        {6, "第 2 行“类型”列：“-1”不在 0 到 255 之间，芯片库无法保存。", "1"},
+        {9, "第 2 行“工作电压”列：“-1”不在 0 到 255 之间，芯片库无法保存。", "2"},
+        {12, "'' is not a valid integer value.", "0x10"},
+    };
+    for (const auto& stop : stops) {
+        QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+        EXPECT_EQ(LastBox(), stop.message);
+        EXPECT_EQ(Database(), file);
+        EXPECT_TRUE(IsEndRecord(Main().State.ChipTable[1])) << "the table is unchanged";
+        Grid().SetCell(stop.column, 2, stop.fix);
+    }
 
-    Grid().SetCell(12, 2, "0x10");
     boxes_.clear();
     QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
     EXPECT_TRUE(boxes_.empty()) << LastBox();
     ASSERT_EQ(Database().size(), 3 * kChipRecordSize);
     const ChipRecord added = Main().State.ChipTable[1];
     EXPECT_EQ(ChipNameText(added), "K,M,A");
-    EXPECT_EQ(added.Family, 255);
-    EXPECT_EQ(added.Voltage, 255);
+    EXPECT_EQ(added.Family, Eeprom24);
+    EXPECT_EQ(added.Voltage, 2);
     EXPECT_EQ(added.Capacity, 64u);
     EXPECT_EQ(added.EepromSize, 2);
     EXPECT_EQ(added.EepromPage, 4);
@@ -350,16 +365,23 @@ TEST_F(ChipEditorTest, ANameTypedIntoACellIsSavedAsItShowsOrRefused) {
     ShowEditor();
     const std::string file = Database();
     const ChipTableArray table = Main().State.ChipTable;
+    const std::string lacks = "code page 936 lacks characters of ";
     const struct {
         int column;
         const char* text;
-        const char* refused; // the start of the message; nullptr: saved
+        std::string refused; // the message; empty: saved
     } cases[] = {
-        {2, "가", "Row 2, column 芯片型号: "},
-        {2, "䶵", "Row 2, column 芯片型号: "},
-        {1, "W가", "Row 2, column 芯片厂家: "},
-        {2, "华邦 W25Q", nullptr},
-        {1, "丄", nullptr}, // its trail byte is the letter A
+        {2, "가",
+         "Row 2, column 芯片型号: " + lacks + "\"가\"; the chip database cannot store it."},
+        {2, "䶵",
+         "Row 2, column 芯片型号: " + lacks + "\"䶵\"; the chip database cannot store it."},
+        {1, "W가",
+         "Row 2, column 芯片厂家: " + lacks + "\"W가\"; the chip database cannot store it."},
+        {2, "华邦 W25Q",
+         "Row 2, column 芯片型号: the chip lists would read \"华邦 W25Q\" as another name (commas, "
+         "blanks and double quotes separate names); the chip database cannot store it."},
+        {2, "华邦W25Q", ""},
+        {1, "丄", ""}, // its trail byte is the letter A
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -367,9 +389,8 @@ TEST_F(ChipEditorTest, ANameTypedIntoACellIsSavedAsItShowsOrRefused) {
         ASSERT_EQ(Grid().item(1, c.column)->text(), QString::fromUtf8(c.text));
         boxes_.clear();
         QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
-        if (c.refused != nullptr) {
-            EXPECT_EQ(LastBox(), c.refused + std::string("code page 936 lacks characters of \"") +
-                                     c.text + "\"; the chip database cannot store it.");
+        if (!c.refused.empty()) {
+            EXPECT_EQ(LastBox(), c.refused);
             EXPECT_EQ(Database(), file);
             EXPECT_EQ(std::memcmp(&table, &Main().State.ChipTable, sizeof table), 0);
             Grid().SetCell(c.column, 2, c.column == 1 ? "M" : "B");
@@ -385,7 +406,7 @@ TEST_F(ChipEditorTest, ANameTypedIntoACellIsSavedAsItShowsOrRefused) {
             EXPECT_EQ(Grid().item(1, c.column)->text(), QString::fromUtf8(c.text));
         }
     }
-    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), Utf8ToCp936("K,丄,华邦 W25Q"));
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), Utf8ToCp936("K,丄,华邦W25Q"));
 }
 
 // Text typed into the name lists and the delay goes into a row by the same rule: Add and Edit
@@ -604,6 +625,286 @@ TEST_F(ChipEditorTest, OpenedFromTheDeviceCommandsOnlyWithTheSwitch) {
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_EQ(Main().LogLines().size(), lines + 1) << "closing probes the programmer";
     EXPECT_EQ(Main().Label1->text(), "Type") << "the main window keeps its own captions";
+}
+
+// A number typed into a cell that its field cannot hold is refused, naming the cell in the
+// interface language, and nothing changes; the largest value of each field is stored.
+TEST_F(ChipEditorTest, NumbersTheirFieldsCannotHoldAreRefused) {
+    StartWith({{"K,M,A"}, {"K,M,B"}});
+    ShowEditor();
+    const std::string file = Database();
+    const ChipTableArray table = Main().State.ChipTable;
+    const struct {
+        int column;
+        const char* text;
+        const char* english; // the message; nullptr: stored
+        const char* chinese;
+    } refused[] = {
+        {8, "70000",
+         "Row 2, column 延时: \"70000\" is not between 0 and 65535; the chip database "
+         "cannot store it.",
+         "第 2 行“延时”列：“70000”不在 0 到 65535 之间，芯片库无法保存。"},
+        {12, "65536",
+         "Row 2, column 关联XML: \"65536\" is not between 0 and 65535; the chip "
+         "database cannot store it.",
+         "第 2 行“关联XML”列：“65536”不在 0 到 65535 之间，芯片库无法保存。"},
+        {4, "-1",
+         "Row 2, column FLASH: \"-1\" is not between 0 and 4294967295; the chip "
+         "database cannot store it.",
+         "第 2 行“FLASH”列：“-1”不在 0 到 4294967295 之间，芯片库无法保存。"},
+        {3, "0x100000000",
+         "Row 2, column 芯片ID: \"0x100000000\" is not between 0 and "
+         "0xFFFFFFFF; the chip database cannot store it.",
+         "第 2 行“芯片ID”列：“0x100000000”不在 0 到 0xFFFFFFFF 之间，芯片库无法保存。"},
+        {5, "65536",
+         "Row 2, column FLASH页: \"65536\" is not between 0 and 65535; the chip "
+         "database cannot store it.",
+         "第 2 行“FLASH页”列：“65536”不在 0 到 65535 之间，芯片库无法保存。"},
+        {11, "256",
+         "Row 2, column EEPROM页: \"256\" is not between 0 and 255; the chip database "
+         "cannot store it.",
+         "第 2 行“EEPROM页”列：“256”不在 0 到 255 之间，芯片库无法保存。"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        const std::string before = Grid().Cell(c.column, 2);
+        TypeIntoCell(c.column, 2, c.text);
+        for (const int32_t language : {2, 0}) {
+            Main().State.Language = language;
+            boxes_.clear();
+            QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+            EXPECT_EQ(LastBox(), language == 2 ? c.english : c.chinese);
+            EXPECT_EQ(Database(), file);
+            EXPECT_EQ(std::memcmp(&table, &Main().State.ChipTable, sizeof table), 0);
+        }
+        Grid().SetCell(c.column, 2, before);
+    }
+
+    // The largest values are stored as typed.
+    for (const auto& [column, text] : std::vector<std::pair<int, const char*>>{{3, "0xFFFFFFFF"},
+                                                                               {4, "4294967295"},
+                                                                               {5, "65535"},
+                                                                               {6, "255"},
+                                                                               {7, "255"},
+                                                                               {8, "65535"},
+                                                                               {9, "255"},
+                                                                               {10, "65535"},
+                                                                               {11, "255"},
+                                                                               {12, "65535"}})
+        TypeIntoCell(column, 2, text);
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    // Every bit of the 20 bytes of number fields is set, in the table and in the file.
+    uint8_t saved[kChipRecordSize];
+    ChipRecordToBytes(Main().State.ChipTable[1], saved);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved) + 48, 20), std::string(20, '\xFF'));
+    EXPECT_EQ(Database().substr(kChipRecordSize + 48, 20), std::string(20, '\xFF'));
+}
+
+// Records holding the largest value of every field are listed, taken into the edit controls
+// and saved without a word: the file comes back byte for byte.
+TEST_F(ChipEditorTest, EveryValueARecordHoldsComesBackUnchanged) {
+    const std::vector<Chip> chips = {
+        {"K,M,A", 255, 255, 0xFFFFFFFF, 65535, 255, 65535, 255, 0xFFFFFFFF, 65535, 65535},
+        {"K,M,B", Flash25, 0, 0x80000000, 0, 0, 0, 0, 0x80000000, 0, 0},
+        {"K,M,C", Eeprom93, 91, 0x4000000, 2, 2, 0x8000, 128, 0x7FFFFFFF, 32768, 1},
+    };
+    StartWith(chips, "[DEVICE]\nLANGU=2\n");
+    ShowEditor();
+    for (int r = 1; r <= 3; ++r) {
+        DoubleClickRow(r);
+        EXPECT_TRUE(boxes_.empty()) << r << ": " << LastBox();
+    }
+    // Values no list offers leave the lists without a selected item.
+    EXPECT_EQ(Editor().ComboBox9->currentText(), "0x7FFFFFFF");
+    DoubleClickRow(1);
+    for (const QComboBox* list :
+         {Editor().ComboBox4, Editor().ComboBox5, Editor().ComboBox6, Editor().ComboBox7})
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+    EXPECT_EQ(Editor().ComboBox10->currentText(), "32KB");
+    EXPECT_EQ(Editor().Edit1->text(), "65535");
+    EXPECT_EQ(Editor().ComboBox12->currentText(), "65535");
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    EXPECT_EQ(Database(), FileOf(chips));
+}
+
+// The chip database that ships with the program is saved byte for byte: its names read as the
+// same three parts in the editor and in the lists, and its numbers fit their fields.
+TEST_F(ChipEditorTest, TheShippedDatabaseIsSavedUnchanged) {
+    std::ifstream in(PYROLAN_CHIPDB_FILE, std::ios::binary);
+    const std::string shipped{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(shipped.size(), 100 * kChipRecordSize);
+    WriteFile("Pyrolan.Dat", shipped);
+    Start();
+    ShowEditor();
+    ASSERT_EQ(Grid().RowCount(), static_cast<int>(shipped.size() / kChipRecordSize));
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    EXPECT_TRUE(Database() == shipped) << "the saved file differs from the shipped one";
+}
+
+// A name list stores the bytes of what it holds now: the item picked, the text typed, or the
+// row a double click gave it, whichever came last, whatever rows were deleted since and
+// however often the dialog was shown. "K?" shows two records here: 4B 3F and 4B FF (a byte
+// that does not convert shows as "?").
+TEST_F(ChipEditorTest, ANameListStoresTheBytesOfWhatItHoldsNow) {
+    const std::string question = "K?", invalid = "K\xFF";
+    struct Case {
+        const char* what;
+        std::string listed, clicked; // kinds of rows 1 (the list's item) and 2 (double-clicked)
+        std::function<void()> then;
+        std::string stored;
+    };
+    const auto pick = [this] {
+        QComboBox* list = Editor().ComboBox1;
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        ASSERT_FALSE(view->isVisible()) << "the pick closes the list";
+    };
+    const auto type = [this] {
+        QLineEdit* edit = Editor().ComboBox1->lineEdit();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        Type(edit, "K?");
+    };
+    const auto deleteAndSave = [this] {
+        Editor().BtnDeleteClick();
+        Editor().BtnSaveClick();
+    };
+    const Case cases[] = {
+        {"untouched", question, invalid, [] {}, invalid},
+        {"untouched", invalid, question, [] {}, question},
+        {"item picked", question, invalid, pick, question},
+        {"item picked", invalid, question, pick, invalid},
+        {"text typed", question, invalid, type, question},
+        {"text typed", invalid, question, type, question},
+        {"row deleted and saved, item picked", question, invalid,
+         [&] {
+             deleteAndSave();
+             pick();
+         },
+         question},
+        {"row deleted and saved, item picked", invalid, question,
+         [&] {
+             deleteAndSave();
+             pick();
+         },
+         invalid},
+        {"dialog shown again", question, invalid, [this] { ShowEditor(); }, question},
+        {"dialog shown again", invalid, question, [this] { ShowEditor(); }, invalid},
+    };
+    StartWith({{"K,M,A"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", listed " + Cp936ToUtf8(c.listed) + " " +
+                     std::to_string(static_cast<unsigned char>(c.listed[1])));
+        WriteFile("Pyrolan.Dat",
+                  FileOf({{(c.listed + ",M,A").c_str()}, {(c.clicked + ",M,B").c_str()}}));
+        ShowEditor();
+        ASSERT_EQ(Editor().ComboBox1->count(), 1) << "both kinds show as one item";
+        DoubleClickRow(2);
+        ASSERT_EQ(Editor().ComboBox1->currentText(), "K?");
+        c.then();
+        ASSERT_EQ(Editor().ComboBox1->currentText(), "K?");
+        boxes_.clear();
+        QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
+        EXPECT_TRUE(boxes_.empty()) << LastBox();
+        EXPECT_EQ(Grid().Cell(0, Grid().RowCount() - 1), c.stored);
+    }
+
+    // Shown again over a table without records, the name lists hold nothing at all.
+    DoubleClickRow(2);
+    ASSERT_EQ(Editor().ComboBox1->currentText(), "K?");
+    while (Grid().RowCount() > 1) Editor().BtnDeleteClick();
+    Editor().BtnSaveClick();
+    ShowEditor();
+    for (const QComboBox* list : {Editor().ComboBox1, Editor().ComboBox2, Editor().ComboBox3})
+        EXPECT_EQ(list->currentText(), "") << list->objectName().toStdString();
+    Editor().BtnAddClick();
+    EXPECT_EQ(Grid().Cell(0, 1), "");
+}
+
+// A cell edited in place holds the text typed, also when it shows as the bytes it held did.
+TEST_F(ChipEditorTest, ACellEditedInPlaceHoldsTheTextTyped) {
+    StartWith({{"K,M\xFF,A"}});
+    ShowEditor();
+    ASSERT_EQ(Grid().item(0, 1)->text(), "M?");
+    Editor().BtnSaveClick();
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[0]), "K,M\xFF,A") << "untouched, unchanged";
+    TypeIntoCell(1, 1, "M?");
+    Editor().BtnSaveClick();
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[0]), "K,M?,A");
+}
+
+// A number cell holding text that is no number is reported as the text shows, in every
+// language, by Save and by the double click.
+TEST_F(ChipEditorTest, ACellThatIsNoNumberIsQuotedAsItShows) {
+    StartWith({{"K,M,A"}, {"K,M,B"}});
+    ShowEditor();
+    const std::string file = Database();
+    TypeIntoCell(8, 2, QString::fromUtf8("１００"));
+    ASSERT_EQ(Grid().Cell(8, 2), "\xa3\xb1\xa3\xb0\xa3\xb0");
+    for (const int32_t language : {0, 1, 2}) {
+        Main().State.Language = language;
+        boxes_.clear();
+        QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+        EXPECT_EQ(LastBox(), "'１００' is not a valid integer value.");
+        EXPECT_EQ(Database(), file);
+        boxes_.clear();
+        DoubleClickRow(2);
+        EXPECT_EQ(LastBox(), "'１００' is not a valid integer value.");
+    }
+    // Typed into the delay box, it reaches the row as typed and Save quotes it the same way.
+    Grid().SetCell(8, 2, "100");
+    DoubleClickRow(2);
+    Editor().Edit1->setText(QString::fromUtf8("延时"));
+    QTest::mouseClick(Editor().BtnEdit, Qt::LeftButton);
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_EQ(LastBox(), "'延时' is not a valid integer value.");
+}
+
+// Kind, manufacturer or model that the lists would read as other parts are refused by Save,
+// which names the cell, whichever way they came into the row.
+TEST_F(ChipEditorTest, NamePartsTheListsWouldReadOtherwiseAreRefused) {
+    StartWith({{"25_FLASH,M,W25Q80"}});
+    ShowEditor();
+    const std::string file = Database();
+    DoubleClickRow(1);
+    QLineEdit* kind = Editor().ComboBox1->lineEdit();
+    QTest::keyClick(kind, Qt::Key_A, Qt::ControlModifier);
+    Type(kind, "25,flash");
+    QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
+    ASSERT_EQ(Grid().Cell(0, 2), "25,flash");
+    Main().State.Language = 1;
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_EQ(LastBox(), "第 2 行「芯片类型」列：芯片列表會把「25,flash」讀成別的名稱（逗號、空格和"
+                         "雙引號分隔名稱），芯片庫無法保存。");
+    EXPECT_EQ(Database(), file);
+
+    Grid().SetCell(0, 2, "25_FLASH");
+    TypeIntoCell(2, 2, "W25Q80 \"B\"");
+    Main().State.Language = 2;
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_EQ(LastBox(), "Row 2, column 芯片型号: the chip lists would read \"W25Q80 \"B\"\" as "
+                         "another name (commas, blanks and double quotes separate names); the "
+                         "chip database cannot store it.");
+    TypeIntoCell(2, 2, " ");
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_EQ(LastBox(), "Row 2, column 芯片型号: the model is empty, so the chip lists could not "
+                         "select the chip; the chip database cannot store it.");
+    EXPECT_EQ(Database(), file);
+    EXPECT_EQ(Main().ComboBox3->count(), 1);
+
+    TypeIntoCell(2, 2, " W25Q80B ");
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), "25_FLASH,M,W25Q80B");
+    EXPECT_EQ(Main().ComboBox3->count(), 2) << "the main window lists the new chip";
 }
 
 } // namespace

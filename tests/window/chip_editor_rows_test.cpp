@@ -32,9 +32,9 @@ TEST(ChipEditorRowsTest, NameSplitsAtTheFirstTwoCommasOnly) {
 }
 
 TEST(ChipEditorRowsTest, HalvingCountIsTheListItemOfAPowerOfTwo) {
-    const std::pair<int32_t, int32_t> cases[] = {
-        {-5, 0},  {0, 0},     {1, 0},      {2, 1},          {3, 1},         {64, 6},
-        {100, 6}, {4096, 12}, {65535, 15}, {0x4000000, 26}, {INT32_MAX, 30}};
+    const std::pair<int64_t, int32_t> cases[] = {
+        {-5, 0},  {0, 0},     {1, 0},      {2, 1},          {3, 1},          {64, 6},
+        {100, 6}, {4096, 12}, {65535, 15}, {0x4000000, 26}, {INT32_MAX, 30}, {0xFFFFFFFF, 31}};
     for (auto [v, n] : cases) EXPECT_EQ(HalvingCount(v), n) << v;
 }
 
@@ -120,21 +120,31 @@ TEST(ChipEditorRowsTest, AlgorithmItemsAndTheValuesTheyStore) {
 }
 
 EditorRow GoodRow(const std::string& kind, const std::string& maker, const std::string& model) {
-    return {kind, maker, model, "0xEF4017", "4096", "256", "-1", "89", "100", "-1", "0", "4", "0"};
+    return {kind, maker, model, "0xEF4017", "4096", "256", "2", "89", "100", "1", "0", "4", "0"};
+}
+
+// The message Save shows for a row, or "" when the row is saved.
+std::string Refusal(const EditorRow& row, int32_t language = 2) {
+    try {
+        RecordsFromRows({GoodRow("K", "M", "A"), row}, ChipTableArray{}, language);
+        return "";
+    } catch (const Exception& e) {
+        return e.what();
+    }
 }
 
 TEST(ChipEditorRowsTest, RecordsOfTheRows) {
     ChipTableArray table{};
     std::memset(&table[2], 0xAB, sizeof(ChipRecord));
     const std::vector<ChipRecord> records =
-        RecordsFromRows({GoodRow(" K ", "", "A B "), GoodRow("K", "M", "X")}, table, 2);
+        RecordsFromRows({GoodRow(" K ", "", "\tAB "), GoodRow("K", "M", "X")}, table, 2);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(ChipNameText(records[0]), "K,,A B") << "trimmed parts, blanks inside kept";
+    EXPECT_EQ(ChipNameText(records[0]), "K,,AB") << "trimmed parts";
     EXPECT_EQ(ChipNameText(records[1]), "K,M,X");
     EXPECT_EQ(records[0].ChipId, 0xEF4017u);
     EXPECT_EQ(records[0].Capacity, 4096u);
-    EXPECT_EQ(records[0].Family, 255) << "no family chosen";
-    EXPECT_EQ(records[0].Voltage, 255);
+    EXPECT_EQ(records[0].Family, Eeprom93);
+    EXPECT_EQ(records[0].Voltage, 1);
     EXPECT_EQ(records[0].Algorithm, 89);
     EXPECT_EQ(records[0].EepromPage, 4);
     // The end record clears the first 20 bytes of its slot and keeps the rest.
@@ -143,16 +153,164 @@ TEST(ChipEditorRowsTest, RecordsOfTheRows) {
     std::memset(expected, 0xAB, sizeof expected);
     std::memset(expected, 0, 20);
     EXPECT_EQ(std::memcmp(end, expected, kChipRecordSize), 0);
+}
 
-    // Values are cut to their fields' widths.
-    EditorRow wide = GoodRow("K", "M", "X");
-    wide[5] = "0x12345";
-    wide[6] = "258";
-    wide[12] = "-1";
-    const ChipRecord cut = RecordsFromRows({wide}, table, 0)[0];
-    EXPECT_EQ(cut.PageSize, 0x2345);
-    EXPECT_EQ(cut.Family, 2);
-    EXPECT_EQ(cut.XmlLink, 0xFFFF);
+// Every value a record holds comes back from the text the grid shows for it.
+TEST(ChipEditorRowsTest, EveryValueOfAFieldSurvivesTheGrid) {
+    ChipRecord r{};
+    SetChipName(r, "K,M,X");
+    for (const uint8_t fill : {0x00, 0xFF, 0x80, 0x7F}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        // Every number field at once: 0, the largest value, the sign bit alone, the rest.
+        uint8_t bytes[kChipRecordSize];
+        ChipRecordToBytes(r, bytes);
+        std::memset(bytes + 48, fill, kChipRecordSize - 48);
+        const ChipRecord record = ChipRecordFromBytes(bytes);
+        const EditorRow row = RowFromRecord(record);
+        const ChipRecord back = RecordsFromRows({row}, ChipTableArray{}, 2)[0];
+        uint8_t saved[kChipRecordSize];
+        ChipRecordToBytes(back, saved);
+        EXPECT_EQ(std::memcmp(saved, bytes, kChipRecordSize), 0) << row[3] << " " << row[4];
+    }
+}
+
+// A number its field cannot hold is refused, naming the cell, never stored as another value;
+// the largest value each field holds is taken, in every form the class library reads.
+TEST(ChipEditorRowsTest, NumbersBeyondTheirFieldsAreRefused) {
+    const struct {
+        int column;
+        const char* text;
+        uint32_t stored;   // when taken
+        const char* limit; // in the message; nullptr: taken
+    } cases[] = {
+        {3, "0xFFFFFFFF", 0xFFFFFFFF, nullptr},
+        {3, "4294967295", 0xFFFFFFFF, nullptr},
+        {3, "$ffffffff", 0xFFFFFFFF, nullptr},
+        {3, "0x100000000", 0, "0xFFFFFFFF"},
+        {3, "-1", 0, "0xFFFFFFFF"},
+        {3, "-0x1", 0, "0xFFFFFFFF"},
+        {3, "0xFFFFFFFFFFFFFFFF", 0, "0xFFFFFFFF"}, // -1 in 64 bits
+        {4, "4294967295", 0xFFFFFFFF, nullptr},
+        {4, "2147483648", 0x80000000, nullptr},
+        {4, "4294967296", 0, "4294967295"},
+        {4, "-1", 0, "4294967295"},
+        {4, "-2147483648", 0, "4294967295"},
+        {4, "0", 0, nullptr},
+        {4, "-0", 0, nullptr},
+        {5, "65535", 65535, nullptr},
+        {5, "65536", 0, "65535"},
+        {5, "0x10000", 0, "65535"},
+        {6, "255", 255, nullptr},
+        {6, "256", 0, "255"},
+        {6, "-1", 0, "255"},
+        {7, "0xFF", 255, nullptr},
+        {7, "256", 0, "255"},
+        {8, "65535", 65535, nullptr},
+        {8, "70000", 0, "65535"},
+        {8, "-1", 0, "65535"},
+        {9, "255", 255, nullptr},
+        {9, "256", 0, "255"},
+        {10, "65535", 65535, nullptr},
+        {10, "65536", 0, "65535"},
+        {11, "255", 255, nullptr},
+        {11, "256", 0, "255"},
+        {12, "65535", 65535, nullptr},
+        {12, "70000", 0, "65535"},
+        {12, "-1", 0, "65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.text);
+        EditorRow row = GoodRow("K", "M", "X");
+        row[static_cast<size_t>(c.column)] = c.text;
+        if (c.limit != nullptr) {
+            EXPECT_EQ(Refusal(row), "Row 2, column " + std::string(EditorColumnCaptions[c.column]) +
+                                        ": \"" + c.text + "\" is not between 0 and " + c.limit +
+                                        "; the chip database cannot store it.");
+            continue;
+        }
+        const ChipRecord r = RecordsFromRows({row}, ChipTableArray{}, 2)[0];
+        const uint32_t fields[] = {r.ChipId, r.Capacity, r.PageSize,   r.Family,     r.Algorithm,
+                                   r.Delay,  r.Voltage,  r.EepromSize, r.EepromPage, r.XmlLink};
+        EXPECT_EQ(fields[c.column - 3], c.stored);
+    }
+    EditorRow delay = GoodRow("K", "M", "X");
+    delay[8] = "70000";
+    EXPECT_EQ(Refusal(delay, 0), "第 2 行“延时”列：“70000”不在 0 到 65535 之间，芯片库无法保存。");
+    EXPECT_EQ(Refusal(delay, 1),
+              "第 2 行「延时」列：「70000」不在 0 到 65535 之間，芯片庫無法保存。");
+}
+
+// A text that is no number is reported as it shows, not as the bytes code page 936 keeps.
+TEST(ChipEditorRowsTest, ACellThatIsNoNumberIsQuotedAsItShows) {
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"\xa3\xb1\xa3\xb0\xa3\xb0", "１００"}, // full-width digits
+        {"\xd1\xd3\xca\xb1", "延时"},
+        {"", ""},
+        {"100 ", "100 "},
+    };
+    for (const auto& c : cases) {
+        EditorRow row = GoodRow("K", "M", "X");
+        row[8] = c.bytes;
+        for (int32_t language : {0, 2})
+            EXPECT_EQ(Refusal(row, language),
+                      "'" + std::string(c.shown) + "' is not a valid integer value")
+                << c.shown;
+        EXPECT_THROW(RecordsFromRows({row}, ChipTableArray{}, 2), EConvertError);
+    }
+}
+
+// A name part is stored only when the editor and the chip lists both read it back as that
+// part; the place is the cell. Blanks around a part are dropped.
+TEST(ChipEditorRowsTest, NamePartsThatWouldReadAsOtherPartsAreRefused) {
+    const struct {
+        const char *kind, *maker, *model;
+        int column; // refused in this cell; -1: saved
+    } cases[] = {
+        {"25,flash", "M", "W25Q80", 0},
+        {"K", "A,B", "X", 1},
+        {"K", "M", "X,Y", 2},
+        {"25 flash", "M", "X", 0},
+        {"K", "Win bond", "X", 1},
+        {"K", "M", "X Y", 2},
+        {"K", "M", "X\tY", 2},
+        {"K", "M", "X\x01Y", 2},
+        {"\"K\"", "M", "X", 0},
+        {"K", "M", "\"X\"", 2},
+        {"K", "\"M", "X", 1},
+        {"K", "M", "", 2}, // never listed
+        {"K", "M", "  ", 2},
+        {"", "M", "X", -1},
+        {"K", "", "X", -1},
+        {"K\"", "M", "X\"Y", -1}, // a quote inside a part groups nothing
+        {" K ", "\tM", "X\r\n", -1},
+        {"\xbb\xaa\xb0\xee", "\x81\x41", "X", -1}, // trail bytes never separate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + "|" + c.maker + "|" + c.model);
+        const std::string refusal = Refusal(GoodRow(c.kind, c.maker, c.model));
+        if (c.column < 0) {
+            EXPECT_EQ(refusal, "");
+            continue;
+        }
+        const std::string place = EditorCellPlace(c.column, 2, 2);
+        EXPECT_EQ(refusal.substr(0, place.size() + 2), place + ": ") << refusal;
+        if (std::string(c.model).find_first_not_of(' ') == std::string::npos) {
+            EXPECT_EQ(refusal, place + ": the model is empty, so the chip lists could not select "
+                                       "the chip; the chip database cannot store it.");
+        }
+    }
+    EXPECT_EQ(Refusal(GoodRow("25,flash", "M", "X")),
+              "Row 2, column 芯片类型: the chip lists would read \"25,flash\" as another name "
+              "(commas, blanks and double quotes separate names); the chip database cannot "
+              "store it.");
+    EXPECT_EQ(Refusal(GoodRow("K", "\xbb\xaa \xb0\xee", "X"), 0),
+              "第 2 行“芯片厂家”列：芯片列表会把“华 邦”读成别的名称（逗号、空格和双引号分隔名称），"
+              "芯片库无法保存。");
+    EXPECT_EQ(Refusal(GoodRow("K", "M", ""), 1),
+              "第 2 行「芯片型号」列：芯片型號為空，芯片列表無法選擇這個芯片，芯片庫無法保存。");
 }
 
 TEST(ChipEditorRowsTest, RowsThatCannotBeSavedAreRefused) {
