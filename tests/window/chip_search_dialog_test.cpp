@@ -32,6 +32,21 @@ void Search(const QString& text) {
     Form3->ComboBox1->setEditText(text);
 }
 
+// The records the search text lists, as "0,3,6".
+std::string Found(const char* text) {
+    Search(QString::fromUtf8(text));
+    QStringList positions;
+    for (int i = 0; i < Form3->ListView1->topLevelItemCount(); ++i)
+        positions << Form3->ListView1->topLevelItem(i)->text(3);
+    return positions.join(",").toStdString();
+}
+
+std::string Joined(const std::vector<int>& records) {
+    std::string joined;
+    for (const int r : records) joined += (joined.empty() ? "" : ",") + std::to_string(r);
+    return joined;
+}
+
 void Choose(int entry) {
     Form3->ListView1->setCurrentItem(Form3->ListView1->topLevelItem(entry));
 }
@@ -100,15 +115,8 @@ TEST_F(ChipSearchTest, FilterIsAPartOfTheStoredNameInItsLetterCase) {
         {"X,", {}},
         {"", {}},
     };
-    for (const Case& c : cases) {
-        Search(QString::fromUtf8(c.text));
-        QStringList positions;
-        for (int i = 0; i < Form3->ListView1->topLevelItemCount(); ++i)
-            positions << Form3->ListView1->topLevelItem(i)->text(3);
-        QStringList expected;
-        for (int i : c.found) expected << QString::number(i);
-        EXPECT_EQ(positions, expected) << "search text '" << c.text << "'";
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.text), Joined(c.found)) << "search text '" << c.text << "'";
     Search("W,Y");
     EXPECT_EQ(Entries(), QStringList({"25_flash|W|Y|1"}));
     Search("华邦");
@@ -152,16 +160,8 @@ TEST_F(ChipSearchTest, AMatchNeverBeginsInsideAChineseCharacter) {
     for (const int32_t language : {0, 2}) {
         SCOPED_TRACE(::testing::Message() << "language " << language);
         Main().State.Language = language;
-        for (const Case& c : cases) {
-            Search(QString::fromUtf8(c.text));
-            QStringList positions;
-            for (int i = 0; i < Form3->ListView1->topLevelItemCount(); ++i)
-                positions << Form3->ListView1->topLevelItem(i)->text(3);
-            QStringList expected;
-            for (int i : c.found) expected << QString::number(i);
-            EXPECT_EQ(positions.join(",").toStdString(), expected.join(",").toStdString())
-                << "search text '" << c.text << "'";
-        }
+        for (const Case& c : cases)
+            EXPECT_EQ(Found(c.text), Joined(c.found)) << "search text '" << c.text << "'";
     }
 }
 
