@@ -11,3 +11,14 @@ ChipNameFields SplitChipName(const std::string& name) {
     if (fields.size() > 2) result.Model = Trim(fields[2]);
     return result;
 }
+
+bool ChipNameContains(const std::string& name, const std::string& text) {
+    if (text.empty()) return false;
+    for (size_t at = 0; at < name.size();) {
+        if (name.compare(at, text.size(), text) == 0) return true;
+        const auto byte = static_cast<unsigned char>(name[at]);
+        // A lead byte at the very end has no second byte: it stands alone.
+        at += byte >= 0x81 && byte <= 0xFE && at + 1 < name.size() ? 2 : 1;
+    }
+    return false;
+}

@@ -14,3 +14,9 @@ struct ChipNameFields {
 // bytes; fields 0, 1 and 2, each trimmed, still in the name's code page. Missing fields are
 // empty.
 ChipNameFields SplitChipName(const std::string& name);
+
+// Whether text occurs in name as the chip search looks for it: bytes compared as they are
+// (letter case counts), a match beginning only where a character of code page 936 begins. A
+// lead byte (0x81 to 0xFE) takes the byte after it, so the second byte of a Chinese character,
+// often an ASCII letter, never starts a match. An empty text occurs nowhere.
+bool ChipNameContains(const std::string& name, const std::string& text);

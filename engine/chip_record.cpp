@@ -63,3 +63,9 @@ void SetChipName(ChipRecord& record, const std::string& text) {
     std::memset(record.Name, 0, sizeof record.Name);
     std::memcpy(record.Name, text.data(), std::min(text.size(), sizeof record.Name - 1));
 }
+
+int32_t ListedChipCount(const ChipTableArray& table) {
+    int32_t count = 0;
+    while (count < kChipTableSlots && !IsEndRecord(table[static_cast<size_t>(count)])) ++count;
+    return count;
+}

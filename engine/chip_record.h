@@ -51,3 +51,5 @@ void SetChipName(ChipRecord& record, const std::string& text);
 inline bool IsEndRecord(const ChipRecord& record) {
     return record.Name[0] == '\0';
 }
+// The records of the list: those before the first end record, or all 1000.
+int32_t ListedChipCount(const ChipTableArray& table);

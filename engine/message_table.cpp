@@ -63,12 +63,17 @@ const Texts kTable[MessageCount] = {
      "The chip record is invalid: family, page size or capacity out of range."},
     /* MsgBadFillRange */ {"地址范围无效。", "地址範圍無效。", "The address range is invalid."},
     /* MsgChipNotSelectable */
-    {"无法在芯片列表中选择此芯片：名称的某一部分为空，或名称（或其某一部分）在不区分大小写时与之前"
-     "的记录相同。",
-     "無法在芯片列表中選擇此芯片：名稱的某一部分為空，或名稱（或其某一部分）在不區分大小寫時與之前"
-     "的記錄相同。",
-     "This chip cannot be selected in the chip lists: a part of its name is empty, or its name "
-     "or a part of it equals an earlier record's when letter case is ignored."},
+    {"无法在芯片列表中选择此芯片：其型号为空，或名称（或其某一部分）在不区分大小写时与之前的记录"
+     "相同。",
+     "無法在芯片列表中選擇此芯片：其型號為空，或名稱（或其某一部分）在不區分大小寫時與之前的記錄"
+     "相同。",
+     "This chip cannot be selected in the chip lists: its model is empty, or its name or a part "
+     "of it equals an earlier record's when letter case is ignored."},
+    /* MsgKindNotSelectable */
+    {"检测到芯片类型，但芯片列表中没有可选择的该类型芯片；所选芯片未改变。",
+     "檢測到芯片類型，但芯片列表中沒有可選擇的該類型芯片；所選芯片未改變。",
+     "A chip type was detected, but the chip lists hold no chip of that type to select; the "
+     "selected chip is unchanged."},
 };
 
 } // namespace

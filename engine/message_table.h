@@ -41,6 +41,7 @@ enum MessageId : int {
     MsgBadChipRecord,
     MsgBadFillRange,
     MsgChipNotSelectable,
+    MsgKindNotSelectable,
     MessageCount
 };
 

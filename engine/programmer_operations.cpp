@@ -212,16 +212,18 @@ void ProgrammerOperations::Detect() {
         const uint32_t id =
             static_cast<uint32_t>(reply[1]) << 16 | static_cast<uint32_t>(reply[2]) << 8 | reply[3];
         int32_t found = -1;
-        for (int32_t j = 0; j < kChipTableSlots; ++j) {
-            const ChipRecord& record = state_.ChipTable[static_cast<size_t>(j)];
-            if (IsEndRecord(record)) break;
-            if (AnswersIdentification(record, id)) {
+        const int32_t listed = ListedChipCount(state_.ChipTable);
+        for (int32_t j = 0; j < listed; ++j) {
+            if (AnswersIdentification(state_.ChipTable[static_cast<size_t>(j)], id)) {
                 found = j;
                 break;
             }
         }
         if (found < 0) {
-            if (ui_.ChipListItemIndex(ChipList::Kind) != 0) ui_.SelectChip(0, 0, 0);
+            // The lists go back to their first chip only when that is a chip: positions that
+            // select none would empty the lists while the operations kept the chip before.
+            if (ui_.ChipListItemIndex(ChipList::Kind) != 0 && ui_.ChipAt(0, 0, 0) >= 0)
+                ui_.SelectChip(0, 0, 0);
             ui_.ShowError(Message(MsgUnknownChipId, language) +
                           Format("%2.2X %2.2X %2.2X", reply[1], reply[2], reply[3]) +
                           Message(MsgChooseCompatible, language));
@@ -245,8 +247,17 @@ void ProgrammerOperations::Detect() {
     }
     case 2:
     case 3: {
+        // The kind's first chip, or nothing: a kind list without that entry, or a kind
+        // without a chip the lists can select, would empty the lists while the operations
+        // kept the chip before.
         const int32_t kind = reply[0] - 1;
-        if (ui_.ChipListItemIndex(ChipList::Kind) != kind) ui_.SelectChip(kind, 0, 0);
+        if (ui_.ChipListItemIndex(ChipList::Kind) != kind) {
+            if (ui_.ChipAt(kind, 0, 0) < 0) {
+                ui_.ShowError(Message(MsgKindNotSelectable, language));
+                return;
+            }
+            ui_.SelectChip(kind, 0, 0);
+        }
         ui_.ShowInformation(Message(MsgFamilyDetected, language) +
                             ui_.ChipListText(ChipList::Kind) +
                             Message(MsgSelectManually, language));

@@ -21,8 +21,13 @@ ProgrammerState::ProgrammerState(TComponent* linkOwner)
 
 ProgrammerState::~ProgrammerState() = default;
 
-ChipRecord& ProgrammerState::SelectedChip() {
-    return ChipTable[static_cast<size_t>(std::clamp(ChipIndex, 0, kChipTableSlots - 1))];
+const ChipRecord& ProgrammerState::SelectedChip() const {
+    static const ChipRecord noChip{};
+    return ChipSelected() ? ChipTable[static_cast<size_t>(ChipIndex)] : noChip;
+}
+
+bool ProgrammerState::ChipSelected() const {
+    return ChipIndex >= 0 && ChipIndex < ListedChipCount(ChipTable);
 }
 
 std::string NextLogPrefix(ProgrammerState& state) {

@@ -36,8 +36,13 @@ struct ProgrammerState {
     int32_t DataLength = 0;
     int32_t Language = 0;
 
-    // The selected record, ChipTable[ChipIndex] (index clamped into the table).
-    ChipRecord& SelectedChip();
+    // The chip every operation works on: ChipTable[ChipIndex] while that slot lies before the
+    // end of the list. A slot at or behind the end (every record deleted, a shorter table
+    // loaded) is no chip: the all-zero record stands in, as without a chip database, whatever
+    // bytes the slot still holds.
+    const ChipRecord& SelectedChip() const;
+    // Whether ChipIndex names a record of the list, so that SelectedChip is that record.
+    bool ChipSelected() const;
 
 private:
     std::unique_ptr<TUsbBulk> ownedLink_;

@@ -46,12 +46,13 @@ public:
     // Refills the manufacturer and model lists, selects the record at the three list
     // positions (ChipIndex) and reloads the hex view with its Capacity bytes.
     virtual void SelectChip(int32_t kind, int32_t maker, int32_t model) = 0;
+    // The record that SelectChip selects at the three list positions, -1 when it selects none
+    // (a position outside its list, a manufacturer without models). Changes nothing.
+    virtual int32_t ChipAt(int32_t kind, int32_t maker, int32_t model) = 0;
     // The list positions at which SelectChip selects ChipTable[record]; false when none do:
     // the lists look a name's parts up without regard to letter case and never list an empty
     // model, so an earlier record may stand in their place, or nothing at all. Changes nothing.
     virtual bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) = 0;
-    // First item whose shown text equals text without regard to letter case, -1 when absent.
-    virtual int32_t ChipListIndexOf(ChipList list, const std::string& text) = 0;
     virtual int32_t ChipListItemIndex(ChipList list) = 0;
     // The text the list shows.
     virtual std::string ChipListText(ChipList list) = 0;
@@ -86,8 +87,8 @@ public:
     int32_t SpeedIndex() override { return 0; }
     AutoOptionSet AutoOptions() override { return {}; }
     void SelectChip(int32_t, int32_t, int32_t) override {}
+    int32_t ChipAt(int32_t, int32_t, int32_t) override { return -1; }
     bool ChipPositions(int32_t, int32_t&, int32_t&, int32_t&) override { return false; }
-    int32_t ChipListIndexOf(ChipList, const std::string&) override { return -1; }
     int32_t ChipListItemIndex(ChipList) override { return -1; }
     std::string ChipListText(ChipList) override { return {}; }
     void ReloadHexView(uint32_t) override {}

@@ -1,6 +1,7 @@
 #include "chip_search_form.h"
 
 #include "app_application.h"
+#include "chip_list_model.h"
 #include "chip_name.h"
 #include "encoding.h"
 #include "form_controls.h"
@@ -106,28 +107,28 @@ void TForm3::AppendEntry(const ChipRecord& record, int32_t index) {
     // of fewer than three fields gives empty parts.
     const ChipNameFields fields = SplitChipName(ChipNameText(record));
     auto* entry = new QTreeWidgetItem(ListView1);
-    entry->setText(0, QString::fromStdString(Cp936ToUtf8(fields.Kind)));
-    entry->setText(1, QString::fromStdString(Cp936ToUtf8(fields.Maker)));
-    entry->setText(2, QString::fromStdString(Cp936ToUtf8(fields.Model)));
+    entry->setText(0, QString::fromStdString(ShownChipText(fields.Kind)));
+    entry->setText(1, QString::fromStdString(ShownChipText(fields.Maker)));
+    entry->setText(2, QString::fromStdString(ShownChipText(fields.Model)));
     entry->setText(3, QString::number(index));
 }
 
 void TForm3::FormShow() {
     ResetList();
     const ChipTableArray& table = Form1->State.ChipTable;
-    for (int32_t i = 0; i < kChipTableSlots && !IsEndRecord(table[static_cast<size_t>(i)]); ++i)
-        AppendEntry(table[static_cast<size_t>(i)], i);
+    const int32_t listed = ListedChipCount(table);
+    for (int32_t i = 0; i < listed; ++i) AppendEntry(table[static_cast<size_t>(i)], i);
 }
 
 void TForm3::ComboBox1Change() {
     ResetList();
-    // Compared with the stored bytes, byte for byte: letter case counts, and the commas
-    // between the parts are part of the name.
+    // Looked for in the stored bytes of the whole name, commas between the parts included;
+    // letter case counts, and a match begins only where a character begins.
     const std::string text = Trim(Utf8ToCp936(ComboBox1->currentText().toStdString()));
-    if (text.empty()) return;
     const ChipTableArray& table = Form1->State.ChipTable;
-    for (int32_t i = 0; i < kChipTableSlots && !IsEndRecord(table[static_cast<size_t>(i)]); ++i)
-        if (ChipNameText(table[static_cast<size_t>(i)]).find(text) != std::string::npos)
+    const int32_t listed = ListedChipCount(table);
+    for (int32_t i = 0; i < listed; ++i)
+        if (ChipNameContains(ChipNameText(table[static_cast<size_t>(i)]), text))
             AppendEntry(table[static_cast<size_t>(i)], i);
 }
 

@@ -377,7 +377,7 @@ void TForm1::FormShow() {
     LoadChipDatabase(State, *this);
     // Saved positions that select no record (a damaged or edited settings file) give way to
     // the first chip, so that the lists show the chip the operations work on.
-    if (!chipSelected_ && !IsEndRecord(State.ChipTable[0])) {
+    if (!chipSelected_ && ListedChipCount(State.ChipTable) > 0) {
         State.KindIndex = State.MakerIndex = State.ModelIndex = 0;
         SelectChip(0, 0, 0);
     }

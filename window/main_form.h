@@ -146,10 +146,10 @@ public:
     int32_t SpeedIndex() override;
     AutoOptionSet AutoOptions() override;
     void SelectChip(int32_t kind, int32_t maker, int32_t model) override;
-    // False when a part of the record's name is empty, or an earlier record's name or part
-    // equals it without regard to letter case, so that the lists hold that record's item.
+    int32_t ChipAt(int32_t kind, int32_t maker, int32_t model) override;
+    // False when the record has no model, or an earlier record's name or part equals it
+    // without regard to letter case, so that the lists hold that record's item instead.
     bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) override;
-    int32_t ChipListIndexOf(ChipList list, const std::string& text) override;
     int32_t ChipListItemIndex(ChipList list) override;
     std::string ChipListText(ChipList list) override;
     void ReloadHexView(uint32_t count) override;
@@ -165,7 +165,8 @@ private:
     void CreateMenu();
     void BindCommands();
     QComboBox* ListOf(ChipList list) const;
-    void ShowChipFields(const ChipRecord& chip);
+    // Shows the capacity and page size of the chip in use; empty fields when there is none.
+    void ShowChipFields();
     // Shows the progress position that the throttle kept back.
     void FlushProgress();
     // Three SelectChip passes that look the names (as the lists show them) up one by one;

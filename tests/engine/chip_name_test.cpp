@@ -29,4 +29,34 @@ TEST(ChipNameTest, DelimitedTextSplit) {
     }
 }
 
+// The chip search's match: bytes as stored, beginning only where a code page 936 character
+// begins. 閃 is E9 57 and 華 is C8 41, so their second bytes read as "W" and "A".
+TEST(ChipNameTest, ContainsMatchesOnlyAtCharacterStarts) {
+    const std::string name = "\xE9\x57\xB4\xE6,\xC8\x41\xB0\xEE,X1"; // 閃存,華邦,X1
+    struct Case {
+        std::string name, text;
+        bool found;
+    } cases[] = {
+        {name, "W", false},
+        {name, "A", false},
+        {name, "\xC8\x41", true},  // 華
+        {name, "\xE6,", false},    // the second byte of 存 begins nothing
+        {name, "\xB4\xE6,", true}, // 存 and the comma
+        {name, "\x57\xB4", false}, // "W" and the lead byte of 存
+        {name, "X1", true},
+        {name, "x1", false}, // letter case counts
+        {name, "", false},
+        {"", "W", false},
+        {"ABW", "W", true},
+        {"AB\xE9", "\xE9\x57", false}, // a lead byte at the end, no second byte to read
+        {"AB\xE9", "B", true},
+        {"\xE9", "\xE9", true}, // a lone lead byte stands for itself
+        {"\x80W", "W", true},   // 0x80 and 0xFF are single bytes
+        {"\xFFW", "W", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChipNameContains(c.name, c.text), c.found)
+            << "'" << c.text << "' in '" << c.name << "'";
+}
+
 } // namespace

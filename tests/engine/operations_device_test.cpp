@@ -277,7 +277,7 @@ TEST_F(DetectionTest, ChineseNamesAreSelectedAsTheListsShowThem) {
     Reply(0xEF4015);
     ops.BitBtn1Click(nullptr);
     EXPECT_EQ(state.ChipIndex, 3);
-    EXPECT_EQ(ui.Lists[1].at(static_cast<size_t>(ui.ItemIndexes[1])), "华邦");
+    EXPECT_EQ(ui.Shown(ChipList::Maker), "华邦");
     EXPECT_EQ(ui.Texts("ShowInformation"),
               Names{"The chip was detected:W25Q16\n\n Chip typeSPI_FLASH"});
 }
@@ -341,12 +341,8 @@ TEST_F(DetectionTest, SelectsTheAnsweringRecordOrChangesNothing) {
             ASSERT_EQ(state.ChipIndex, c.before);
             const auto lists = ui.Lists;
             const auto shown = [&] {
-                std::vector<std::string> texts;
-                for (size_t i = 0; i < 3; ++i)
-                    texts.push_back(ui.ItemIndexes[i] < 0
-                                        ? ""
-                                        : ui.Lists[i].at(static_cast<size_t>(ui.ItemIndexes[i])));
-                return texts;
+                return std::vector<std::string>{ui.Shown(ChipList::Kind), ui.Shown(ChipList::Maker),
+                                                ui.Shown(ChipList::Model)};
             };
             const std::vector<std::string> shownBefore = shown();
             ui.Clear();
@@ -414,21 +410,105 @@ TEST_F(DetectionTest, UnknownIdentificationResetsTheListsAndShowsTheBytes) {
               Names{"Unknown chip ID =11 22 33Please choose the compatibility type manually."});
 }
 
-TEST_F(DetectionTest, FamilyRepliesSelectTheSecondOrThirdKind) {
-    ui.Lists[0].push_back("THIRD_KIND");
-    for (const int kind : {2, 3}) {
-        for (const bool selected : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << kind << selected);
-            ui.SelectChip(selected ? kind - 1 : 0, 0, 0);
+// A kind reply selects the first chip of kind entry 1 (24 series) or 2 (93 series), or, when
+// the lists have no chip there to select, says so and changes nothing: the lists never go
+// empty while the operations keep the chip before.
+TEST_F(DetectionTest, FamilyRepliesSelectTheKindsFirstChipOrChangeNothing) {
+    const std::vector<std::string> twoKinds = {"SPI_FLASH,W,X", "24_EEPROM,Atmel,AT24C02"};
+    const std::vector<std::string> threeKinds = {"SPI_FLASH,W,X", "24_EEPROM,Atmel,AT24C02",
+                                                 "93_EEPROM,Micro,93C46", "95_EEPROM,ST,M95"};
+    const std::vector<std::string> blankModel = {"SPI_FLASH,W,X", "24_EEPROM,Atmel,AT24C02",
+                                                 "93_EEPROM,Micro,", "93_EEPROM,Other,93C56"};
+    const std::vector<std::string> oneKind = {"SPI_FLASH,W,X", "SPI_FLASH,W,Y"};
+    const std::vector<std::string> oneRecord = {"24_EEPROM,Atmel,AT24C02"};
+    const struct Case {
+        const char* what;
+        const std::vector<std::string>& table;
+        int reply;
+        int32_t kindBefore;  // the kind selected before, its first chip with it
+        int32_t record;      // the record then in use; -1: none can be selected
+        bool selects = true; // false: the kind is the selected one already
+    } cases[] = {
+        {"24 series", twoKinds, 2, 0, 1},
+        {"24 series selected already", twoKinds, 2, 1, 1, false},
+        {"93 series, kind list shorter", twoKinds, 3, 0, -1},
+        {"93 series from the 24 series, kind list shorter", twoKinds, 3, 1, -1},
+        {"24 series, one kind only", oneKind, 2, 0, -1},
+        {"24 series, one record", oneRecord, 2, 0, -1},
+        {"93 series, kind list longer", threeKinds, 3, 1, 2},
+        {"93 series, first manufacturer without a model", blankModel, 3, 0, -1},
+    };
+    for (const int32_t language : {0, 2}) {
+        state.Language = language;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", language " << language);
+            state.ChipTable.fill(ChipRecord{});
+            for (size_t i = 0; i < c.table.size(); ++i) Add(i, c.table[i], 0, Eeprom24);
+            ui.Lists = {};
+            ui.SelectChip(c.kindBefore, 0, 0);
+            const int32_t before = state.ChipIndex;
+            const auto lists = ui.Lists;
+            const auto indexes = ui.ItemIndexes;
+            state.KindIndex = state.MakerIndex = state.ModelIndex = 7;
             ui.Clear();
-            link.api.set_query_kind(kind);
+            link.api.set_query_kind(c.reply);
             ops.BitBtn1Click(nullptr);
-            EXPECT_EQ(ui.Count("SelectChip"), selected ? 0u : 1u);
-            const std::string kindText = kind == 2 ? "24_EEPROM" : "THIRD_KIND";
-            EXPECT_EQ(ui.Texts("ShowInformation"),
-                      Names{"Chip type is detected:" + kindText +
-                            "\n\n Please manually select the corresponding type burn."});
+            EXPECT_EQ((std::vector<int32_t>{state.KindIndex, state.MakerIndex, state.ModelIndex}),
+                      (std::vector<int32_t>{7, 7, 7}))
+                << "the saved positions keep the chip chosen before";
+            if (c.record >= 0) {
+                EXPECT_EQ(state.ChipIndex, c.record);
+                EXPECT_EQ(ui.Count("SelectChip"), c.selects ? 1u : 0u);
+                EXPECT_EQ(ui.Count("ShowError"), 0u);
+                EXPECT_EQ(ui.ItemIndexes, (std::array<int32_t, 3>{c.reply - 1, 0, 0}));
+                EXPECT_EQ(ui.Texts("ShowInformation"), Names{Message(MsgFamilyDetected, language) +
+                                                             ui.Lists[0].Shown(c.reply - 1) +
+                                                             Message(MsgSelectManually, language)});
+            } else {
+                EXPECT_EQ(ui.Texts("ShowError"), Names{Message(MsgKindNotSelectable, language)});
+                EXPECT_EQ(ui.Count("ShowInformation"), 0u);
+                EXPECT_EQ(state.ChipIndex, before);
+                EXPECT_EQ(ui.Lists, lists);
+                EXPECT_EQ(ui.ItemIndexes, indexes);
+                EXPECT_EQ(ui.Count("SelectChip"), 0u);
+                EXPECT_EQ(ui.Count("ReloadHexView"), 0u);
+                EXPECT_EQ(ui.Count("TakeHexViewEdits"), 0u);
+            }
         }
+    }
+}
+
+// The reset to the lists' first chip after an unknown identification happens only when that
+// is a chip; otherwise the lists and the chip in use stay as they were.
+TEST_F(DetectionTest, UnknownIdentificationKeepsTheChipWhenTheFirstCannotBeSelected) {
+    const std::vector<std::string> blankFirst = {"K,M,", "EE,A,B"};
+    const std::vector<std::string> none = {};
+    const struct Case {
+        const char* what;
+        const std::vector<std::string>& table;
+        int32_t kindBefore;
+    } cases[] = {
+        {"first record without a model", blankFirst, 1},
+        {"empty table", none, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.ChipTable.fill(ChipRecord{});
+        for (size_t i = 0; i < c.table.size(); ++i) Add(i, c.table[i], 0x100 + i);
+        ui.Lists = {};
+        ui.SelectChip(c.kindBefore, 0, 0);
+        const int32_t before = state.ChipIndex;
+        const auto lists = ui.Lists;
+        const auto indexes = ui.ItemIndexes;
+        ui.Clear();
+        Reply(0x998877);
+        ops.BitBtn1Click(nullptr);
+        EXPECT_EQ(ui.Count("SelectChip"), 0u);
+        EXPECT_EQ(state.ChipIndex, before);
+        EXPECT_EQ(ui.Lists, lists);
+        EXPECT_EQ(ui.ItemIndexes, indexes);
+        EXPECT_EQ(ui.Texts("ShowError"),
+                  Names{"Unknown chip ID =99 88 77Please choose the compatibility type manually."});
     }
 }
 

@@ -241,4 +241,36 @@ TEST(ProgrammerStateTest, FreshStateHoldsAnEmptyTableAndAFullBuffer) {
     EXPECT_EQ(std::count(b, b + kImageBufferSize, 0xFF), static_cast<ptrdiff_t>(kImageBufferSize));
 }
 
+// The chip in use is a record of the list or none at all: a slot at or behind the end of the
+// list never counts, whatever bytes it keeps behind its NUL name (the editor's end record
+// keeps the last 48 bytes of the slot it overwrites).
+TEST(ProgrammerStateTest, ASlotAtOrBehindTheEndOfTheListIsNoChip) {
+    ProgrammerState state;
+    const ChipRecord noChip{};
+    state.ChipTable[0] = Record("a,b,c", 1);
+    state.ChipTable[1] = Record("d,e,f", 2);
+    ChipRecord end = Record("g,h,deleted", 3); // the end record the editor leaves
+    std::memset(end.Name, 0, 20);
+    state.ChipTable[2] = end;
+    state.ChipTable[3] = Record("x,y,behind", 4);
+    const struct Case {
+        int32_t index;
+        uint32_t id; // 0: no chip
+    } cases[] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {999, 0}, {1000, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        state.ChipIndex = c.index;
+        EXPECT_EQ(state.ChipSelected(), c.id != 0) << c.index;
+        const ChipRecord& chip = state.SelectedChip();
+        if (c.id != 0)
+            EXPECT_EQ(&chip, &state.ChipTable[static_cast<size_t>(c.index)]) << c.index;
+        else
+            EXPECT_EQ(std::memcmp(&chip, &noChip, sizeof noChip), 0) << c.index;
+    }
+    // A full table without an end record: its last slot is a chip.
+    for (ChipRecord& r : state.ChipTable) r = Record("k,m,n", 9);
+    state.ChipIndex = 999;
+    EXPECT_EQ(state.SelectedChip().ChipId, 9u);
+    EXPECT_EQ(ListedChipCount(state.ChipTable), 1000);
+}
+
 } // namespace

@@ -7,12 +7,10 @@
 //   ... run the engine ...
 //   EXPECT_EQ(ui.Texts("ShowError"), std::vector<std::string>{"Not connected"});
 //
-// The chip lists are plain string vectors with a selected index each. With SimulateLists set,
-// SelectChip rebuilds them from the state's chip table the way the main window does (names
-// split by the delimited-text rule, converted from code page 936 to UTF-8), and ChipPositions
-// answers as the main window does.
-#include "chip_name.h"
-#include "encoding.h"
+// The chip lists are item lists with a selected index each. With SimulateLists set,
+// SelectChip rebuilds them from the state's chip table by the main window's own list rule
+// (chip_list_model.h), and ChipAt and ChipPositions answer by that rule.
+#include "chip_list_model.h"
 #include "programmer_state.h"
 #include "sysutils.h"
 #include "window_services.h"
@@ -40,7 +38,7 @@ public:
     bool DefaultYesNo = true;
     int32_t Speed = 0;
     AutoOptionSet Options;
-    std::array<std::vector<std::string>, 3> Lists; // kind, manufacturer, model (UTF-8)
+    std::array<ChipListItems, 3> Lists; // kind, manufacturer, model
     std::array<int32_t, 3> ItemIndexes{-1, -1, -1};
     bool SimulateLists = false;
     // Optional hooks, run after the call is recorded.
@@ -86,6 +84,10 @@ public:
         for (auto it = Calls.rbegin(); it != Calls.rend(); ++it)
             if (it->Name == "SetControlsEnabled") return it->Numbers.at(0) != 0;
         return true;
+    }
+    // The text a list shows: its selected item's, empty without one.
+    std::string Shown(ChipList list) const {
+        return Lists[Slot(list)].Shown(ItemIndexes[Slot(list)]);
     }
     std::string LastStatus() const {
         const auto texts = Texts("SetStatusText");
@@ -143,15 +145,20 @@ public:
         if (OnSelectChip) OnSelectChip(kind, maker, model);
     }
     // Without simulated lists no record can be selected.
+    int32_t ChipAt(int32_t kind, int32_t maker, int32_t model) override {
+        const int32_t record =
+            SimulateLists && state_
+                ? BuildChipLists(state_->ChipTable, Lists[0], kind, maker).RecordAt(model)
+                : -1;
+        Record("ChipAt", "", {kind, maker, model, record});
+        return record;
+    }
     bool ChipPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) override {
-        const bool found = SimulateLists && state_ && FindPositions(record, kind, maker, model);
+        const bool found =
+            SimulateLists && state_ &&
+            FindChipPositions(state_->ChipTable, Lists[0], record, kind, maker, model);
         Record("ChipPositions", "", {record, found ? 1 : 0});
         return found;
-    }
-    int32_t ChipListIndexOf(ChipList list, const std::string& text) override {
-        const int32_t index = IndexOf(Lists[Slot(list)], text);
-        Record("ChipListIndexOf", text, {static_cast<int64_t>(list), index});
-        return index;
     }
     int32_t ChipListItemIndex(ChipList list) override {
         const int32_t index = ItemIndexes[Slot(list)];
@@ -159,10 +166,7 @@ public:
         return index;
     }
     std::string ChipListText(ChipList list) override {
-        const auto& items = Lists[Slot(list)];
-        const int32_t index = ItemIndexes[Slot(list)];
-        std::string text =
-            index >= 0 && index < static_cast<int32_t>(items.size()) ? items[index] : "";
+        std::string text = Shown(list);
         Record("ChipListText", text, {static_cast<int64_t>(list)});
         return text;
     }
@@ -179,73 +183,13 @@ private:
         Calls.push_back({std::move(name), std::move(text), std::move(numbers)});
     }
 
-    static int32_t IndexOf(const std::vector<std::string>& items, const std::string& text) {
-        for (size_t i = 0; i < items.size(); ++i)
-            if (SameText(items[i], text)) return static_cast<int32_t>(i);
-        return -1;
-    }
-    static std::string Item(const std::vector<std::string>& items, int32_t index) {
-        return index >= 0 && index < static_cast<int32_t>(items.size()) ? items[index] : "";
-    }
-
-    struct BuiltLists {
-        std::array<std::vector<std::string>, 3> Items;
-        std::vector<int32_t> Records; // the record that each model item selects
-    };
-    // The main window's list rebuild: kinds accumulate, and every kind of the table is listed
-    // before the manufacturers of kind item k are; the manufacturer list is complete before
-    // the models of manufacturer item m are collected. Only the first record of a model name
-    // (letter case ignored) is listed, and an empty model never is.
-    BuiltLists Build(int32_t k, int32_t m) const {
-        BuiltLists built;
-        auto& [kinds, makers, models] = built.Items;
-        kinds = Lists[0];
-        std::vector<ChipNameFields> names;
-        for (size_t j = 0; j < state_->ChipTable.size() && !IsEndRecord(state_->ChipTable[j]);
-             ++j) {
-            const ChipNameFields bytes = SplitChipName(ChipNameText(state_->ChipTable[j]));
-            names.push_back(
-                {Cp936ToUtf8(bytes.Kind), Cp936ToUtf8(bytes.Maker), Cp936ToUtf8(bytes.Model)});
-        }
-        for (const auto& n : names)
-            if (IndexOf(kinds, n.Kind) < 0) kinds.push_back(n.Kind);
-        const std::string kind = Item(kinds, k);
-        for (const auto& n : names)
-            if (n.Kind == kind && !n.Maker.empty() && IndexOf(makers, n.Maker) < 0)
-                makers.push_back(n.Maker);
-        const std::string maker = Item(makers, m);
-        for (size_t j = 0; j < names.size(); ++j) {
-            const auto& n = names[j];
-            if (n.Kind != kind || n.Maker != maker || n.Model.empty()) continue;
-            if (IndexOf(models, n.Model) >= 0) continue;
-            models.push_back(n.Model);
-            built.Records.push_back(static_cast<int32_t>(j));
-        }
-        return built;
-    }
-
     void RebuildLists(int32_t k, int32_t m, int32_t n) {
-        BuiltLists built = Build(k, m);
-        if (n >= 0 && n < static_cast<int32_t>(built.Records.size()))
-            state_->ChipIndex = built.Records[static_cast<size_t>(n)];
-        Lists = std::move(built.Items);
+        ChipListSet built = BuildChipLists(state_->ChipTable, Lists[0], k, m);
+        if (built.RecordAt(n) >= 0) state_->ChipIndex = built.RecordAt(n);
+        Lists = {std::move(built.Kinds), std::move(built.Makers), std::move(built.Models)};
         const int32_t wanted[3] = {k, m, n};
         for (size_t i = 0; i < 3; ++i)
-            ItemIndexes[i] = wanted[i] >= 0 && wanted[i] < static_cast<int32_t>(Lists[i].size())
-                                 ? wanted[i]
-                                 : -1;
-    }
-
-    // Each part looked up in its list as the pass before would leave it.
-    bool FindPositions(int32_t record, int32_t& kind, int32_t& maker, int32_t& model) const {
-        if (record < 0 || static_cast<size_t>(record) >= state_->ChipTable.size()) return false;
-        const ChipNameFields bytes =
-            SplitChipName(ChipNameText(state_->ChipTable[static_cast<size_t>(record)]));
-        kind = IndexOf(Build(-1, -1).Items[0], Cp936ToUtf8(bytes.Kind));
-        maker = IndexOf(Build(kind, -1).Items[1], Cp936ToUtf8(bytes.Maker));
-        const BuiltLists built = Build(kind, maker);
-        model = IndexOf(built.Items[2], Cp936ToUtf8(bytes.Model));
-        return model >= 0 && built.Records[static_cast<size_t>(model)] == record;
+            ItemIndexes[i] = wanted[i] >= 0 && wanted[i] < Lists[i].Count() ? wanted[i] : -1;
     }
 
     ProgrammerState* state_;

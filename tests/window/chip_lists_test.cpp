@@ -1,12 +1,19 @@
 #include "window_fixture.h"
 
+#include "chip_editor_form.h"
+#include "chip_editor_grid.h"
 #include "chip_size_list.h"
 #include "encoding.h"
+#include "fill_form.h"
+#include "message_table.h"
 #include "orix_hex_editor_ex.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -165,11 +172,11 @@ TEST_F(ChipListTest, ListsShowChineseNamesAndSpeakUtf8) {
     TForm1& f = Main();
     EXPECT_EQ(f.ComboBox2->currentText(), "华邦");
     EXPECT_EQ(f.ChipListText(ChipList::Maker), "华邦");
-    EXPECT_EQ(f.ChipListIndexOf(ChipList::Maker, "华邦"), 0);
-    EXPECT_EQ(f.ChipListIndexOf(ChipList::Maker, maker), -1) << "texts are UTF-8, not bytes";
-    EXPECT_EQ(f.ChipListIndexOf(ChipList::Model, "w25q80"), 0) << "search ignores case";
-    EXPECT_EQ(f.ChipListIndexOf(ChipList::Model, "W25Q"), -1);
     ASSERT_EQ(f.ComboBox3->count(), 3) << "no case folding inside a Chinese character";
+    int32_t k = -1, m = -1, n = -1;
+    ASSERT_TRUE(f.ChipPositions(2, k, m, n));
+    EXPECT_EQ(std::tuple(k, m, n), std::tuple(0, 0, 2));
+    EXPECT_EQ(f.ChipAt(0, 0, 2), 2);
     f.SelectChip(0, 0, 2);
     EXPECT_EQ(f.State.ChipIndex, 2);
     EXPECT_EQ(f.ChipListText(ChipList::Model), Cp936ToUtf8(b));
@@ -218,6 +225,111 @@ TEST_F(ChipListTest, ReloadKeepsTheChipShownAfterTheTableChanged) {
     f.ReloadChipLists();
     EXPECT_EQ(f.State.ChipIndex, 0);
     EXPECT_EQ(f.ComboBox1->count(), 0);
+}
+
+// With every record gone, the program works as without a chip database at all, whether the
+// chip database editor deleted them while the program ran or the program starts with a file
+// that holds only the end record. That end record keeps the last 48 bytes its slot held (the
+// deleted chip's capacity, page size and identification), and they never count as a chip.
+class NoChipLeftTest : public WindowTest {
+protected:
+    static constexpr uint32_t kCapacity = 8192;
+
+    static ChipRecord DeletedChip() {
+        ChipRecord r{};
+        SetChipName(r, "SPI_FLASH,Winbond,W25X80");
+        r.Capacity = kCapacity;
+        r.PageSize = 256;
+        r.ChipId = 0xEF3014;
+        r.Delay = 100;
+        return r;
+    }
+
+    // What a person sees of the chip in use: an 8 KiB image opened, then Read, Save and the
+    // fill dialog's end address.
+    std::vector<std::string> Outcome() {
+        TForm1& f = Main();
+        std::vector<std::string> seen;
+        const bool none = std::memcmp(&f.State.SelectedChip(), &kNoChip, sizeof kNoChip) == 0;
+        seen.push_back(none ? "no chip in use" : "a record in use");
+        WriteFile("image.bin", std::string(kCapacity, '\x5A'));
+        ChooseFile("image.bin");
+        f.ToolOpen->click();
+        seen.push_back("view after Open " + std::to_string(f.FlashEditor->GetDataSize()));
+        const size_t opens = Emu().Records(EMU_CALL_OPEN).size();
+        const int lines = f.LogLines().size();
+        boxes_.clear();
+        f.ToolRead->click();
+        for (const MessageBoxRequest& box : boxes_)
+            seen.push_back("Read box " + box.Caption + ": " + box.Text);
+        seen.push_back("Read opened the link " +
+                       std::to_string(Emu().Records(EMU_CALL_OPEN).size() - opens) +
+                       " times, logged " + std::to_string(f.LogLines().size() - lines));
+        seen.push_back("data length " + std::to_string(f.State.DataLength));
+        ChooseFile("saved.bin");
+        f.ToolSave->click();
+        seen.push_back("saved " + std::to_string(ReadFile("saved.bin").size()) + " bytes");
+        std::string fillEnd;
+        CloseNextModal([&fillEnd](QWidget*) { fillEnd = Form4->Edit4->text().toStdString(); });
+        f.ToolFill->click();
+        seen.push_back("fill ends at " + fillEnd);
+        return seen;
+    }
+
+    void StartIn(int32_t language) {
+        WriteSettings("[DEVICE]\nchip=1\nLANGU=" + std::to_string(language) + "\n");
+        PlugProgrammer();
+        Emu().set_chip(EMU_FLASH25, kCapacity, 256, DeletedChip().ChipId);
+        Start();
+    }
+
+    static constexpr ChipRecord kNoChip{};
+};
+
+TEST_F(NoChipLeftTest, EveryRecordDeletedWorksAsWithoutAChipDatabase) {
+    for (const int32_t language : {0, 2}) {
+        SCOPED_TRACE(::testing::Message() << "language " << language);
+        std::filesystem::remove(Path("Pyrolan.Dat"));
+        StartIn(language);
+        const std::vector<std::string> without = Outcome();
+        EXPECT_NE(std::find(without.begin(), without.end(),
+                            "Read box Error: " + Message(MsgBadChipRecord, language)),
+                  without.end());
+        DestroyForms();
+
+        // The editor deletes every row, saves and closes.
+        WriteFile("Pyrolan.Dat", DatabaseFile({DeletedChip()}));
+        StartIn(language);
+        TForm1& f = Main();
+        ASSERT_EQ(f.State.SelectedChip().Capacity, kCapacity);
+        f.FlashEditor->SetDataAt(3, 0x12);
+        f.FlashEditor->SetModified(true);
+        CloseNextModal([](QWidget*) {
+            while (Form2->StringGrid1->RowCount() > 1)
+                QTest::mouseClick(Form2->BtnDelete, Qt::LeftButton);
+            QTest::mouseClick(Form2->BtnSave, Qt::LeftButton);
+        });
+        f.N3->trigger();
+        const std::string file = ReadFile("Pyrolan.Dat");
+        ASSERT_EQ(file.size(), kChipRecordSize);
+        const ChipRecord end = ChipRecordFromBytes(reinterpret_cast<const uint8_t*>(file.data()));
+        ASSERT_TRUE(IsEndRecord(end));
+        ASSERT_EQ(end.Capacity, kCapacity) << "the end record keeps what its slot held";
+        EXPECT_EQ(f.State.ImageBuffer[3], 0x12) << "the view's edit was taken over";
+        EXPECT_EQ(f.FlashEditor->GetDataSize(), 0);
+        EXPECT_EQ(f.ComboBox1->count(), 0);
+        EXPECT_EQ(QStringList({f.Edit1->text(), f.ComboBox5->currentText(), f.Edit2->text()}),
+                  QStringList({"", "", ""}))
+            << "nothing of the deleted chip is shown";
+        EXPECT_EQ(Outcome(), without);
+        DestroyForms();
+
+        // The program starts again with that file.
+        StartIn(language);
+        EXPECT_EQ(Main().FlashEditor->GetDataSize(), 0);
+        EXPECT_EQ(Outcome(), without);
+        DestroyForms();
+    }
 }
 
 } // namespace

@@ -32,6 +32,21 @@ void Search(const QString& text) {
     Form3->ComboBox1->setEditText(text);
 }
 
+// The records the search text lists, as "0,3,6".
+std::string Found(const char* text) {
+    Search(QString::fromUtf8(text));
+    QStringList positions;
+    for (int i = 0; i < Form3->ListView1->topLevelItemCount(); ++i)
+        positions << Form3->ListView1->topLevelItem(i)->text(3);
+    return positions.join(",").toStdString();
+}
+
+std::string Joined(const std::vector<int>& records) {
+    std::string joined;
+    for (const int r : records) joined += (joined.empty() ? "" : ",") + std::to_string(r);
+    return joined;
+}
+
 void Choose(int entry) {
     Form3->ListView1->setCurrentItem(Form3->ListView1->topLevelItem(entry));
 }
@@ -100,15 +115,8 @@ TEST_F(ChipSearchTest, FilterIsAPartOfTheStoredNameInItsLetterCase) {
         {"X,", {}},
         {"", {}},
     };
-    for (const Case& c : cases) {
-        Search(QString::fromUtf8(c.text));
-        QStringList positions;
-        for (int i = 0; i < Form3->ListView1->topLevelItemCount(); ++i)
-            positions << Form3->ListView1->topLevelItem(i)->text(3);
-        QStringList expected;
-        for (int i : c.found) expected << QString::number(i);
-        EXPECT_EQ(positions, expected) << "search text '" << c.text << "'";
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.text), Joined(c.found)) << "search text '" << c.text << "'";
     Search("W,Y");
     EXPECT_EQ(Entries(), QStringList({"25_flash|W|Y|1"}));
     Search("华邦");
@@ -123,6 +131,38 @@ TEST_F(ChipSearchTest, FilterIsAPartOfTheStoredNameInItsLetterCase) {
     Form3->showNormal();
     QApplication::processEvents();
     EXPECT_EQ(Entries(), QStringList({"25_flash|华邦|W25Q80|4"}));
+}
+
+// A match begins where a character begins: the second byte of a Chinese character (閃 is
+// E9 57, 華 is C8 41 in code page 936) is no "W" or "A", and the bytes across two characters
+// are no third one (存華 is B4 E6 C8 41, and E6 C8 is 嫒).
+TEST_F(ChipSearchTest, AMatchNeverBeginsInsideAChineseCharacter) {
+    const auto gbk = [](const char* text) { return Utf8ToCp936(text); };
+    ASSERT_EQ(gbk("閃華"), "\xE9\x57\xC8\x41");
+    WriteDatabase({
+        {gbk("閃存,華邦,X1")},   // 0: Chinese kind and manufacturer
+        {"WA,AW,W1"},            // 1
+        {"SPI,Win\xE9"},         // 2: ends in a lead byte without its second byte
+        {gbk("25,華邦,W25Q80")}, // 3
+        {gbk("閃,X,Y")},         // 4
+        {gbk("K,M,芯片W")},      // 5: W right behind a Chinese character
+        {gbk("K,M,存華")},       // 6
+    });
+    Start();
+    const struct Case {
+        const char* text;
+        std::vector<int> found;
+    } cases[] = {
+        {"W", {1, 2, 3, 5}}, {"A", {1}},    {"w", {}},          {"華邦", {0, 3}}, {"閃", {0, 4}},
+        {"存,華", {0}},      {"W存", {}},   {"嫒", {}},         {"存華", {6}},    {"片W", {5}},
+        {"n", {2}},          {"X", {0, 4}}, {" 華", {0, 3, 6}}, {"", {}},         {"  ", {}},
+    };
+    for (const int32_t language : {0, 2}) {
+        SCOPED_TRACE(::testing::Message() << "language " << language);
+        Main().State.Language = language;
+        for (const Case& c : cases)
+            EXPECT_EQ(Found(c.text), Joined(c.found)) << "search text '" << c.text << "'";
+    }
 }
 
 TEST_F(ChipSearchTest, NameWithoutItsNulIsReadNoFurtherThanItsField) {

@@ -238,6 +238,59 @@ TEST_F(OperationsTest, DetectionSelectsTheAnsweringRecordOrChangesNothing) {
     }
 }
 
+// A kind answer (a 24- or 93-series chip) selects the first chip of kind entry 1 or 2, or,
+// when the lists have none there (a shorter kind list), says so and changes nothing: the lists
+// never go empty while the operations keep the chip before.
+TEST_F(OperationsTest, DetectionOfAKindSelectsItsFirstChipOrChangesNothing) {
+    StartWithProgrammer({
+        {"SPI_FLASH,Winbond,W25X40", 4096, 256, kId},
+        {"SPI_FLASH,Winbond,W25X80", 8192, 256, 0xEF3014},
+        {"24_EEPROM,Atmel,AT24C02", 256, 8, 0, Eeprom24},
+    });
+    TForm1& f = Main();
+    const auto shown = [&f] {
+        return QStringList{f.ComboBox1->currentText(), f.ComboBox2->currentText(),
+                           f.ComboBox3->currentText(), f.Edit2->text()};
+    };
+    for (const int32_t language : {2, 0}) {
+        SCOPED_TRACE(::testing::Message() << "language " << language);
+        language == 2 ? f.EnlishClick() : f.ChinaClick();
+        const struct Case {
+            int reply;
+            int32_t record; // -1: the lists have no chip of the kind
+        } cases[] = {{3, -1}, {2, 2}, {2, 2}, {3, -1}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "reply " << c.reply);
+            f.SelectChip(0, 0, 1);
+            f.FlashEditor->SetSelStart(3);
+            QTest::keyClicks(f.FlashEditor, "5A");
+            const QStringList before = shown();
+            Emu().set_query_kind(c.reply);
+            boxes_.clear();
+            f.BitBtn1->click();
+            ASSERT_EQ(boxes_.size(), 1u);
+            if (c.record >= 0) {
+                EXPECT_EQ(boxes_[0].Caption, "Information");
+                EXPECT_EQ(f.State.ChipIndex, c.record);
+                EXPECT_EQ(shown(), QStringList({"24_EEPROM", "Atmel", "AT24C02", "8"}));
+                EXPECT_EQ(f.FlashEditor->GetDataSize(), 256);
+                EXPECT_EQ(f.State.ImageBuffer[3], 0x5A) << "the typed byte is taken over";
+            } else {
+                EXPECT_EQ(boxes_[0].Caption, "Error");
+                EXPECT_EQ(boxes_[0].Text, Message(MsgKindNotSelectable, language));
+                EXPECT_EQ(f.State.ChipIndex, 1);
+                EXPECT_EQ(shown(), before);
+                EXPECT_EQ(f.ComboBox3->count(), 2);
+                EXPECT_TRUE(f.FlashEditor->GetModified()) << "the view is left as it was";
+                EXPECT_EQ(f.FlashEditor->GetDataSize(), 8192);
+                EXPECT_EQ(f.FlashEditor->GetDataAt(3), 0x5A);
+            }
+            f.FlashEditor->SetModified(false);
+            f.State.ImageBuffer[3] = 0xFF;
+        }
+    }
+}
+
 TEST(ProgressThrottleTest, MovesByAThousandthAndKeepsTheRestPending) {
     ProgressThrottle t;
     t.SetMaximum(100000);
