@@ -11,6 +11,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -49,52 +52,78 @@ void Emulator::Reset() {
 
 namespace {
 
-bool EnvNumber(const char* name, unsigned long& out, int base = 0) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return false;
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(v, &end, base);
-    if (end == v || *end != '\0') {
-        std::fprintf(stderr, "usb emulator: %s=%s is not a number; ignored\n", name, v);
-        return false;
-    }
-    out = n;
-    return true;
+// What a variable gave: nothing (it is not set), a value to use, or a value the emulator cannot
+// use, which is ignored with a note.
+enum class EnvGiven { Unset, Used, Ignored };
+
+void Note(const char* name, const char* value, const std::string& why) {
+    std::fprintf(stderr, "usb emulator: %s=%s %s; ignored\n", name, value, why.c_str());
 }
 
-bool EnvSigned(const char* name, long& out) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(v, &end, 0);
-    if (end == v || *end != '\0' || errno != 0 || n < INT32_MIN || n > INT32_MAX) {
-        std::fprintf(stderr, "usb emulator: %s=%s is not a number; ignored\n", name, v);
-        return false;
+// The variable's value in `value`; a set but empty one is noted and ignored.
+EnvGiven EnvText(const char* name, const char*& value) {
+    value = std::getenv(name);
+    if (value == nullptr) return EnvGiven::Unset;
+    if (*value == '\0') {
+        Note(name, value, "is empty");
+        return EnvGiven::Ignored;
     }
-    out = n;
-    return true;
+    return EnvGiven::Used;
 }
 
-// A number within lo..hi; a value outside is ignored with a note.
-bool EnvInRange(const char* name, unsigned long& out, unsigned long lo, unsigned long hi,
-                int base = 0) {
-    unsigned long n = 0;
-    if (!EnvNumber(name, n, base)) return false;
-    if (n < lo || n > hi) {
-        std::fprintf(stderr, "usb emulator: %s=%s is not within %#lx..%#lx; ignored\n", name,
-                     std::getenv(name), lo, hi);
-        return false;
+// A whole number as the variables write them: decimal, or hexadecimal after 0x (hexadecimal
+// only: with or without the 0x), after a minus for a negative one. Nothing else: no blanks, no
+// plus, no octal for a leading 0. A number too large for 64 bits comes back as the largest,
+// which is outside every range.
+std::optional<int64_t> ParseNumber(const char* v, bool hexadecimal) {
+    const bool negative = *v == '-';
+    if (negative) ++v;
+    int base = hexadecimal ? 16 : 10;
+    if (v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
+        base = 16;
+        v += 2;
     }
-    out = n;
-    return true;
+    if (*v == '\0') return std::nullopt;
+    int64_t n = 0;
+    for (; *v != '\0'; ++v) {
+        const char c = *v;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : base;
+        if (digit >= base) return std::nullopt;
+        n = n > (INT64_MAX - digit) / base ? INT64_MAX : n * base + digit;
+    }
+    return negative ? -n : n;
+}
+
+// A number within lo..hi from the variable.
+EnvGiven EnvNumber(const char* name, int64_t& out, int64_t lo, int64_t hi,
+                   bool hexadecimal = false) {
+    const char* v = nullptr;
+    const EnvGiven given = EnvText(name, v);
+    if (given != EnvGiven::Used) return given;
+    const std::optional<int64_t> n = ParseNumber(v, hexadecimal);
+    if (!n) {
+        Note(name, v, hexadecimal ? "is not a hexadecimal number" : "is not a number");
+        return EnvGiven::Ignored;
+    }
+    if (*n < lo || *n > hi) {
+        char range[64];
+        std::snprintf(range, sizeof range, hexadecimal ? "%llX..%llX" : "%lld..%lld",
+                      static_cast<long long>(lo), static_cast<long long>(hi));
+        Note(name, v, std::string("is not within ") + range);
+        return EnvGiven::Ignored;
+    }
+    out = *n;
+    return EnvGiven::Used;
 }
 
 // PYROLAN_EMU_IMAGE into the chip's memory from address 0. A file that does not fit is
 // ignored as a whole: a chip holding the image's first part only would pass for the image.
 void LoadImageEnvironment(Chip& chip) {
-    const char* path = std::getenv("PYROLAN_EMU_IMAGE");
-    if (path == nullptr || *path == '\0') return;
+    const char* path = nullptr;
+    if (EnvText("PYROLAN_EMU_IMAGE", path) != EnvGiven::Used) return;
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -127,78 +156,90 @@ void LoadImageEnvironment(Chip& chip) {
     std::copy(bytes.begin(), bytes.end(), chip.memory.begin());
 }
 
-// The named value's index in names (which holds count entries), or -1 with a note.
-int EnvChoice(const char* name, const char* const* names, int count) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return -1;
+// The named value's index in names (which holds count entries).
+EnvGiven EnvChoice(const char* name, const char* const* names, int count, int& out) {
+    const char* v = nullptr;
+    const EnvGiven given = EnvText(name, v);
+    if (given != EnvGiven::Used) return given;
     for (int i = 0; i < count; ++i)
-        if (std::strcmp(v, names[i]) == 0) return i;
-    std::fprintf(stderr, "usb emulator: %s=%s is not one of the names listed; ignored\n", name, v);
-    return -1;
+        if (std::strcmp(v, names[i]) == 0) {
+            out = i;
+            return EnvGiven::Used;
+        }
+    Note(name, v, "is not one of the names listed");
+    return EnvGiven::Ignored;
 }
 
 // PYROLAN_EMU_FAULT and its companions: one fault, as a test would add it with emu_add_fault.
+// A fault with a value the emulator cannot use is not set at all: a fault on transfers, or of
+// a kind, the user did not mean is no help.
 void ApplyFaultEnvironment(Emulator& s) {
     static const char* const kinds[] = {"error", "short", "timeout"};
-    const int kind = EnvChoice("PYROLAN_EMU_FAULT", kinds, 3);
-    if (kind < 0) return;
     // In the order of the EMU_XFER_ classes.
     static const char* const classes[] = {"any",        "command",   "data-out", "read",
                                           "reply-read", "data-read", "control"};
-    int xfer = EMU_XFER_ANY;
-    if (std::getenv("PYROLAN_EMU_FAULT_ON") != nullptr) {
-        const int chosen = EnvChoice("PYROLAN_EMU_FAULT_ON", classes, 7);
-        if (chosen < 0) return; // a fault on transfers the user did not mean is no help
-        xfer = chosen;
+    static const char* const companions[] = {"PYROLAN_EMU_FAULT_ON", "PYROLAN_EMU_FAULT_AT",
+                                             "PYROLAN_EMU_FAULT_PARAM"};
+    int kind = 0;
+    if (EnvChoice("PYROLAN_EMU_FAULT", kinds, 3, kind) != EnvGiven::Used) {
+        for (const char* name : companions)
+            if (const char* v = std::getenv(name))
+                Note(name, v, "belongs to a PYROLAN_EMU_FAULT, and none is set");
+        return;
     }
-    long nth = 0, param = 0;
-    const auto given = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v != nullptr && *v != '\0';
+    int xfer = EMU_XFER_ANY;
+    int64_t nth = 0, param = 0;
+    // Every value is looked at, so that each one the emulator cannot use gets its note.
+    // The transfer counted from 0, or -1 for every one; for an error the negative result it
+    // returns (0: -EIO), for a short transfer the bytes it moves, for a time-out the
+    // milliseconds it waits.
+    const bool error = kind == EMU_FAULT_ERROR - 1;
+    const bool usable[] = {
+        EnvChoice(companions[0], classes, 7, xfer) != EnvGiven::Ignored,
+        EnvNumber(companions[1], nth, -1, INT32_MAX) != EnvGiven::Ignored,
+        EnvNumber(companions[2], param, error ? INT32_MIN : 0, error ? 0 : INT32_MAX) !=
+            EnvGiven::Ignored,
     };
-    if (given("PYROLAN_EMU_FAULT_AT") && !EnvSigned("PYROLAN_EMU_FAULT_AT", nth)) return;
-    if (given("PYROLAN_EMU_FAULT_PARAM") && !EnvSigned("PYROLAN_EMU_FAULT_PARAM", param)) return;
-    s.faults.push_back(Fault{xfer, static_cast<int>(std::max(nth, -1L)), EMU_FAULT_ERROR + kind,
-                             static_cast<int>(param)});
+    if (std::find(std::begin(usable), std::end(usable), false) != std::end(usable)) {
+        Note("PYROLAN_EMU_FAULT", kinds[kind], "comes with a value the emulator cannot use");
+        return;
+    }
+    s.faults.push_back(
+        Fault{xfer, static_cast<int>(nth), EMU_FAULT_ERROR + kind, static_cast<int>(param)});
 }
 
 } // namespace
 
 void Emulator::ApplyEnvironment() {
-    unsigned long n = 0;
-    if (EnvInRange("PYROLAN_EMU_VARIANT", n, 0, 1)) {
+    int64_t n = 0;
+    const auto use = [&n](const char* name, int64_t lo, int64_t hi, bool hexadecimal = false) {
+        return EnvNumber(name, n, lo, hi, hexadecimal) == EnvGiven::Used;
+    };
+    if (use("PYROLAN_EMU_VARIANT", 0, 1)) {
         devices.clear();
         AddProgrammer(*this, static_cast<int>(n));
     }
-    if (const char* v = std::getenv("PYROLAN_EMU_NO_PROGRAMMER"); v != nullptr && *v != '\0') {
+    if (const char* v = nullptr; EnvText("PYROLAN_EMU_NO_PROGRAMMER", v) == EnvGiven::Used) {
         if (std::strcmp(v, "1") == 0)
             devices.clear();
         else if (std::strcmp(v, "0") != 0)
-            std::fprintf(stderr,
-                         "usb emulator: PYROLAN_EMU_NO_PROGRAMMER=%s is not 0 or 1; ignored\n", v);
+            Note("PYROLAN_EMU_NO_PROGRAMMER", v, "is not 0 or 1");
     }
     uint32_t size = static_cast<uint32_t>(chip.memory.size());
     int family = chip.family;
     int page = chip.pageSize;
     uint32_t jedec = chip.jedec;
-    if (EnvInRange("PYROLAN_EMU_CHIP_SIZE", n, 0, 0x4000000)) size = static_cast<uint32_t>(n);
-    if (EnvInRange("PYROLAN_EMU_FAMILY", n, 0, 4)) family = static_cast<int>(n);
-    if (EnvInRange("PYROLAN_EMU_PAGE_SIZE", n, 1, 65536)) page = static_cast<int>(n);
-    if (EnvInRange("PYROLAN_EMU_JEDEC", n, 0, 0xFFFFFF, 16)) jedec = static_cast<uint32_t>(n);
+    if (use("PYROLAN_EMU_CHIP_SIZE", 0, 0x4000000)) size = static_cast<uint32_t>(n);
+    if (use("PYROLAN_EMU_FAMILY", 0, 4)) family = static_cast<int>(n);
+    if (use("PYROLAN_EMU_PAGE_SIZE", 1, 65536)) page = static_cast<int>(n);
+    if (use("PYROLAN_EMU_JEDEC", 0, 0xFFFFFF, true)) jedec = static_cast<uint32_t>(n);
     SetChip(*this, family, size, page, jedec);
-    if (EnvInRange("PYROLAN_EMU_QUERY", n, 0, 255)) chip.queryKind = static_cast<int>(n);
-    if (EnvInRange("PYROLAN_EMU_BUSY_POLLS", n, 0, 100000)) chip.busyPolls = static_cast<int>(n);
+    if (use("PYROLAN_EMU_QUERY", 0, 255)) chip.queryKind = static_cast<int>(n);
+    if (use("PYROLAN_EMU_BUSY_POLLS", 0, 100000)) chip.busyPolls = static_cast<int>(n);
     LoadImageEnvironment(chip);
     ApplyFaultEnvironment(*this);
-    long unplug = 0;
-    if (EnvSigned("PYROLAN_EMU_UNPLUG_AFTER", unplug)) {
-        if (unplug >= 0)
-            for (Device& d : devices) UnplugAfter(*this, d, static_cast<int>(unplug));
-        else
-            std::fprintf(stderr,
-                         "usb emulator: PYROLAN_EMU_UNPLUG_AFTER=%ld is negative; ignored\n",
-                         unplug);
-    }
+    if (use("PYROLAN_EMU_UNPLUG_AFTER", 0, INT32_MAX))
+        for (Device& d : devices) UnplugAfter(*this, d, static_cast<int>(n));
 }
 
 void UnplugAfter(Emulator& s, Device& d, int transfers) {

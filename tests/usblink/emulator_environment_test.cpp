@@ -109,7 +109,11 @@ TEST(EmulatorEnvironment, FaultsAndUnplugAsTheReadmeNamesThem) {
 }
 
 // A value the emulator cannot use leaves its default in place and says so on standard error,
-// naming the variable; the chip image among them.
+// naming the variable: an empty one, one that is not a number as the table of the emulator's
+// README writes numbers (decimal, or hexadecimal after 0x), one outside its range, a chip image
+// it cannot load. A fault with such a value, or values for a fault with none set, sets no
+// fault. A case whose expected line starts with "open" runs the link probe, the others the chip
+// probe.
 TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
     TempFolder folder;
     const auto Path = [&folder](const char* name) { return folder.File(name); };
@@ -145,10 +149,57 @@ TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
         {"PYROLAN_EMU_NO_PROGRAMMER=yes", "size 65536 first ff last ff",
          "PYROLAN_EMU_NO_PROGRAMMER="},
         {"PYROLAN_EMU_UNPLUG_AFTER=-2", "size 65536 first ff last ff", "PYROLAN_EMU_UNPLUG_AFTER="},
+        {"PYROLAN_EMU_UNPLUG_AFTER=2147483648", "size 65536 first ff last ff",
+         "PYROLAN_EMU_UNPLUG_AFTER="},
+        // Set but empty.
+        {"PYROLAN_EMU_CHIP_SIZE=", "size 65536 first ff last ff", "PYROLAN_EMU_CHIP_SIZE="},
+        {"PYROLAN_EMU_CHIP_SIZE=256 PYROLAN_EMU_IMAGE=", "size 256 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_NO_PROGRAMMER=", "size 65536 first ff last ff", "PYROLAN_EMU_NO_PROGRAMMER="},
+        {"PYROLAN_EMU_UNPLUG_AFTER=", "size 65536 first ff last ff", "PYROLAN_EMU_UNPLUG_AFTER="},
+        // A leading 0 is a decimal digit, not a sign of octal; blanks, a wrapped negative and
+        // numbers far too large are not read as some other number.
+        {"PYROLAN_EMU_CHIP_SIZE=0256", "size 256 first ff last ff", nullptr},
+        {"'PYROLAN_EMU_CHIP_SIZE= 256'", "size 65536 first ff last ff", "PYROLAN_EMU_CHIP_SIZE="},
+        {"PYROLAN_EMU_CHIP_SIZE=-18446744073709551360", "size 65536 first ff last ff",
+         "PYROLAN_EMU_CHIP_SIZE="},
+        {"PYROLAN_EMU_CHIP_SIZE=0x10000000000000100", "size 65536 first ff last ff",
+         "PYROLAN_EMU_CHIP_SIZE="},
+        // The fault's own values, each with its range: the transfer it falls on from -1 (every
+        // one) up; for an error a negative result or 0 (-5), for a short transfer the bytes it
+        // moves and for a time-out the milliseconds, 0 or more.
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_AT=0x1",
+         "open 1 | 64 -5 64 64 | 64 64", nullptr},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_PARAM=0",
+         "open 1 | -5 64 64 64 | 64 64", nullptr},
+        {"PYROLAN_EMU_FAULT=short PYROLAN_EMU_FAULT_ON=read PYROLAN_EMU_FAULT_AT=1 "
+         "PYROLAN_EMU_FAULT_PARAM=0",
+         "open 1 | 64 64 64 64 | 64 0", nullptr},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_AT=2147483647",
+         "open 1 | 64 64 64 64 | 64 64", nullptr},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_AT=-2",
+         "open 1 | 64 64 64 64 | 64 64", "PYROLAN_EMU_FAULT_AT="},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_AT=2147483648",
+         "open 1 | 64 64 64 64 | 64 64", "PYROLAN_EMU_FAULT_AT="},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_AT=1x",
+         "open 1 | 64 64 64 64 | 64 64", "PYROLAN_EMU_FAULT_AT="},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=", "open 1 | 64 64 64 64 | 64 64",
+         "PYROLAN_EMU_FAULT_ON="},
+        {"PYROLAN_EMU_FAULT=error PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_PARAM=5",
+         "open 1 | 64 64 64 64 | 64 64", "PYROLAN_EMU_FAULT_PARAM="},
+        {"PYROLAN_EMU_FAULT=short PYROLAN_EMU_FAULT_ON=read PYROLAN_EMU_FAULT_PARAM=-3",
+         "open 1 | 64 64 64 64 | 64 64", "PYROLAN_EMU_FAULT_PARAM="},
+        {"PYROLAN_EMU_FAULT=timeout PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_PARAM=-20",
+         "open 1 | 64 64 64 64 | 64 64", "PYROLAN_EMU_FAULT_PARAM="},
+        {"PYROLAN_EMU_FAULT= PYROLAN_EMU_FAULT_ON=command", "open 1 | 64 64 64 64 | 64 64",
+         "PYROLAN_EMU_FAULT="},
+        {"PYROLAN_EMU_FAULT_ON=command PYROLAN_EMU_FAULT_AT=1", "open 1 | 64 64 64 64 | 64 64",
+         "PYROLAN_EMU_FAULT_AT="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variables);
-        const ProbeRun run = RunProbe(c.variables, "chip");
+        const ProbeRun run =
+            RunProbe(c.variables, std::string(c.seen).rfind("open", 0) == 0 ? "link" : "chip");
         EXPECT_EQ(run.seen, c.seen);
         if (c.note == nullptr) {
             EXPECT_EQ(run.notes, "");

@@ -72,9 +72,8 @@ protected:
         if (geteuid() != 0) SKIP_OUTSIDE_CI("the scheduler and the PDF backend need root");
         cupsd_ = FindTool("cupsd");
         lpadmin_ = FindTool("lpadmin");
-        lpstat_ = FindTool("lpstat");
-        if (cupsd_.isEmpty() || lpadmin_.isEmpty() || lpstat_.isEmpty())
-            SKIP_OUTSIDE_CI("cupsd, lpadmin or lpstat is not installed");
+        if (cupsd_.isEmpty() || lpadmin_.isEmpty())
+            SKIP_OUTSIDE_CI("cupsd or lpadmin is not installed");
         if (!QFile::exists(kPdfPpd) || !QFile::exists(kPdfBackend))
             SKIP_OUTSIDE_CI("the cups-pdf printer driver is not installed");
         // A short path: the socket's name must fit a socket address.
@@ -137,12 +136,18 @@ protected:
         }
     }
 
-    bool Running() {
-        if (!QFile::exists(socket_)) return false;
-        QProcess lpstat;
-        lpstat.start(lpstat_, {"-r"});
-        return lpstat.waitForFinished(5000) && lpstat.exitCode() == 0 &&
-               lpstat.readAllStandardOutput().contains("scheduler is running");
+    // Whether the scheduler answers a request on its socket. Any answer, whatever its status,
+    // shows that it has started: the check reads no text, so it holds in every language.
+    bool Running() const {
+        http_t* http = httpConnect2(socket_.toUtf8().constData(), ippPort(), nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+        if (http == nullptr) return false;
+        httpSetTimeout(http, 5.0, nullptr, nullptr);
+        ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        const bool answered = response != nullptr;
+        ippDelete(response);
+        httpClose(http);
+        return answered;
     }
 
     // Runs an administration tool of the print system on this scheduler.
@@ -208,7 +213,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    QString root_, socket_, cupsd_, lpadmin_, lpstat_, title_;
+    QString root_, socket_, cupsd_, lpadmin_, title_;
     QProcess scheduler_;
 };
 
