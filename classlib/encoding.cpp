@@ -38,3 +38,8 @@ std::string Cp936ToUtf8(const std::string& bytes) {
 std::string Utf8ToCp936(const std::string& text) {
     return Convert("CP936", "UTF-8", text);
 }
+
+bool Utf8ToCp936Exact(const std::string& text, std::string& bytes) {
+    bytes = Utf8ToCp936(text);
+    return Cp936ToUtf8(bytes) == text;
+}

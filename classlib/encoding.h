@@ -5,3 +5,6 @@
 
 std::string Cp936ToUtf8(const std::string& bytes);
 std::string Utf8ToCp936(const std::string& text);
+// The text's code page 936 bytes when they show the text again; false when code page 936
+// cannot hold it (a character that comes out as "?", or as bytes that read as another one).
+bool Utf8ToCp936Exact(const std::string& text, std::string& bytes);

@@ -219,10 +219,9 @@ int64_t EditorCellNumber(const std::string& text) {
 }
 
 std::string EditorTypedBytes(const std::string& text, const std::string& place, int32_t language) {
-    // What does not convert comes out as "?", and a few characters convert to bytes that read
-    // back as another one: only a text that comes back unchanged is stored.
-    const std::string bytes = Utf8ToCp936(text);
-    if (Cp936ToUtf8(bytes) != text)
+    // Only a text that comes back unchanged is stored.
+    std::string bytes;
+    if (!Utf8ToCp936Exact(text, bytes))
         throw Exception(
             Format(kNotInCodePage[ValidLanguage(language)], place.c_str(), text.c_str()));
     return bytes;

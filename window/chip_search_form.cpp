@@ -123,8 +123,11 @@ void TForm3::FormShow() {
 void TForm3::ComboBox1Change() {
     ResetList();
     // Looked for in the stored bytes of the whole name, commas between the parts included;
-    // letter case counts, and a match begins only where a character begins.
-    const std::string text = Trim(Utf8ToCp936(ComboBox1->currentText().toStdString()));
+    // letter case counts, and a match begins only where a character begins. A text that code
+    // page 936 cannot hold is in no name: its "?" must not find the names that hold one.
+    std::string bytes;
+    if (!Utf8ToCp936Exact(ComboBox1->currentText().toStdString(), bytes)) return;
+    const std::string text = Trim(bytes);
     const ChipTableArray& table = Form1->State.ChipTable;
     const int32_t listed = ListedChipCount(table);
     for (int32_t i = 0; i < listed; ++i)

@@ -147,6 +147,7 @@ TEST_F(ChipSearchTest, AMatchNeverBeginsInsideAChineseCharacter) {
         {gbk("閃,X,Y")},         // 4
         {gbk("K,M,芯片W")},      // 5: W right behind a Chinese character
         {gbk("K,M,存華")},       // 6
+        {"K,M,Q??"},             // 7: what a character outside 936 (ß) would become
     });
     Start();
     const struct Case {
@@ -156,6 +157,7 @@ TEST_F(ChipSearchTest, AMatchNeverBeginsInsideAChineseCharacter) {
         {"W", {1, 2, 3, 5}}, {"A", {1}},    {"w", {}},          {"華邦", {0, 3}}, {"閃", {0, 4}},
         {"存,華", {0}},      {"W存", {}},   {"嫒", {}},         {"存華", {6}},    {"片W", {5}},
         {"n", {2}},          {"X", {0, 4}}, {" 華", {0, 3, 6}}, {"", {}},         {"  ", {}},
+        {"?", {7}},          {"ß", {}},     {"Qß", {}},         {"가", {}},
     };
     for (const int32_t language : {0, 2}) {
         SCOPED_TRACE(::testing::Message() << "language " << language);
