@@ -104,6 +104,16 @@ struct TPrinter::TExitGuard {
     }
 };
 
+bool TPrinter::GuardThisThread() {
+    [[maybe_unused]] static thread_local TExitGuard guard;
+    return true;
+}
+
+// Static objects are made in the first thread as the program starts: it has its guard whether
+// or not it ever begins a document, so that documents only other threads began go at its end
+// as well.
+const bool TPrinter::firstThreadGuarded_ = GuardThisThread();
+
 TPrinter::TPrinter() : printer_(QPrinter::HighResolution) {
     devicePicked_ = printer_.printerName();
 }
@@ -250,9 +260,9 @@ void TPrinter::BeginDoc() {
     RunningDocuments().push_back(this);
     // Documents still running when the process exits are abandoned then, whether or not the
     // application is destroyed: by the guard of the first thread before any static object is
-    // destroyed, and by the exit handler when a document began in another thread or another
-    // thread ends the process.
-    [[maybe_unused]] static thread_local TExitGuard guard;
+    // destroyed, and by the exit handler when another thread ends the process. (A child forked
+    // from another thread has that thread for its first one.)
+    GuardThisThread();
     if (!gExitHandlerRegistered) gExitHandlerRegistered = std::atexit(AbandonAtExit) == 0;
     // Documents the host leaves running when its application ends are abandoned then, while
     // the fonts that ending them needs are still there.

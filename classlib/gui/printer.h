@@ -97,6 +97,10 @@ private:
     // At the process's exit: documents still running are let go unended.
     static void AbandonAtExit();
     struct TExitGuard;
+    // Gives the calling thread its exit guard, once; true.
+    static bool GuardThisThread();
+    // The process's first thread has its guard from the program's start.
+    static const bool firstThreadGuarded_;
 
     QPrinter printer_;
     // The queue the device took by itself, before any choice.

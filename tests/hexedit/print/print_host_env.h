@@ -27,20 +27,16 @@ struct TPrintHostRun {
     QString Output;
 };
 
-// Runs the host, which prints a page to the destination and meets an error before the end of
-// the document.
-inline TPrintHostRun RunPrintHost(const QString& destination,
-                                  THostEnd end = THostEnd::ApplicationDestroyed,
-                                  THostPrinter printer = THostPrinter::Programs) {
+// Runs one test of the test program in a process of its own, with the variables given added to
+// its environment.
+inline TPrintHostRun RunTestInOwnProcess(const QString& test,
+                                         const QList<std::pair<QString, QString>>& variables) {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kPrintHostVariable, destination);
-    environment.insert(kPrintHostEndVariable,
-                       QString("%1 %2").arg(static_cast<int>(end)).arg(static_cast<int>(printer)));
+    for (const auto& [name, value] : variables) environment.insert(name, value);
     host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start(QCoreApplication::applicationFilePath(),
-               {"--gtest_filter=PrintHost.ExitsWithADocumentOpen"});
+    host.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test});
     TPrintHostRun run;
     if (!host.waitForFinished(60000)) {
         host.kill();
@@ -52,4 +48,16 @@ inline TPrintHostRun RunPrintHost(const QString& destination,
     run.ExitCode = host.exitCode();
     run.Output = QString::fromLocal8Bit(host.readAll());
     return run;
+}
+
+// Runs the host, which prints a page to the destination and meets an error before the end of
+// the document.
+inline TPrintHostRun RunPrintHost(const QString& destination,
+                                  THostEnd end = THostEnd::ApplicationDestroyed,
+                                  THostPrinter printer = THostPrinter::Programs) {
+    return RunTestInOwnProcess(
+        "PrintHost.ExitsWithADocumentOpen",
+        {{kPrintHostVariable, destination},
+         {kPrintHostEndVariable,
+          QString("%1 %2").arg(static_cast<int>(end)).arg(static_cast<int>(printer))}});
 }

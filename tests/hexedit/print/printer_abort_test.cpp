@@ -410,6 +410,10 @@ struct TStaticHost {
     }
 };
 
+// The variable that makes the test program the host of a test below; its value is the folder
+// the host prints into.
+const char* const kThreadHostVariable = "PYROLAN_PRINT_THREAD_HOST";
+
 // Begins a document into the file on a printer object that is never deleted.
 void BeginOnALeakedPrinter(const QString& file) {
     static std::vector<std::unique_ptr<TPrinter>>* printers =
@@ -467,6 +471,38 @@ TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed)
         EXPECT_EQ(child.Failure, "");
         EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
     }
+}
+
+// The host of the next test: its first thread begins no document, another thread begins one on
+// a printer object it never deletes and then one on a static printer object it makes. The host
+// ends as its main returns.
+TEST(PrintHost, PrintsOnlyInAnotherThread) {
+    const QString folder = qEnvironmentVariable(kThreadHostVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the host program of another test";
+    TestApp();
+    std::thread([&] {
+        BeginOnALeakedPrinter(folder + "/first.pdf");
+        static TStaticHost host;
+        ToFile(host.Printer, folder + "/static.pdf");
+        host.Printer.BeginDoc();
+        host.Printer.Canvas().TextAt(100, 100, "never printed");
+    }).join();
+}
+
+// A process whose documents all began in threads other than its first abandons them too before
+// any static object is destroyed, when its main returns. Run in a process of its own: one that
+// began a document in its first thread before would hide the fault.
+TEST(PrinterAtExit, DocumentsBegunOnlyInAnotherThreadGoBeforeAnyStaticIsDestroyed) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TPrintHostRun run = RunTestInOwnProcess("PrintHost.PrintsOnlyInAnotherThread",
+                                                  {{kThreadHostVariable, dir.path()}});
+    EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << (run.ExitCode == kOpenWhenDestroyed
+                                       ? "the static printer's document was still open"
+                                       : run.Output.toStdString());
+    EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
 }
 
 // However many printer objects print, the process registers one exit handler; a forked child
