@@ -276,9 +276,7 @@ void TForm2::FormShow() {
     for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3}) list->clear();
 
     const ChipTableArray& table = Main().State.ChipTable;
-    int records = 0;
-    while (records < kChipTableSlots && !IsEndRecord(table[static_cast<size_t>(records)]))
-        ++records;
+    const int records = ListedChipCount(table);
     const int current = StringGrid1->Row();
     StringGrid1->SetRowCount(records + 1);
     for (int i = 0; i < records; ++i) {

@@ -215,6 +215,10 @@ int64_t EditorCellNumber(const std::string& text) {
     int64_t value = 0;
     if (!TryStrToInt64(text, value))
         throw EConvertError("'" + Cp936ToUtf8(text) + "' is not a valid integer value");
+    // Hexadecimal digits wrap in 64 bits, so a minus sign before more than 63 bits of them
+    // would read as a number above zero: such a text stands for a negative number.
+    const size_t sign = text.find_first_not_of(' ');
+    if (value > 0 && sign != std::string::npos && text[sign] == '-') return -value;
     return value;
 }
 

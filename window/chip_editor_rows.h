@@ -52,7 +52,8 @@ int64_t AlgorithmItemFor(int32_t family, int32_t sizeItem, int64_t algorithm, in
 
 // The number in a cell's text: the class library's integer forms, in 64 bits so that every
 // value of a 32-bit field converts in the form the grid shows it ("4294967295",
-// "0xFFFFFFFF"). Raises EConvertError for any other text, quoting it as it shows.
+// "0xFFFFFFFF"); a text with a minus sign never gives a number above zero. Raises
+// EConvertError for any other text, quoting it as it shows.
 int64_t EditorCellNumber(const std::string& text);
 
 // The records that Save writes: one per row, then the end record, which is slot N of

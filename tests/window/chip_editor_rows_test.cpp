@@ -197,6 +197,10 @@ TEST(ChipEditorRowsTest, NumbersBeyondTheirFieldsAreRefused) {
         {4, "-2147483648", 0, "4294967295"},
         {4, "0", 0, nullptr},
         {4, "-0", 0, nullptr},
+        // A minus sign before more than 63 bits of hexadecimal digits, which wrap in 64 bits.
+        {4, "-0xFFFFFFFFFFFFFFFF", 0, "4294967295"},
+        {4, " -$FFFFFFFFFFFFFFFF", 0, "4294967295"},
+        {8, "-0xFFFFFFFFFFFFFF00", 0, "65535"},
         {5, "65535", 65535, nullptr},
         {5, "65536", 0, "65535"},
         {5, "0x10000", 0, "65535"},
