@@ -138,6 +138,11 @@ void TPrinter::AbandonUnended() {
     // Ending the painter would draw with fonts and devices that may be gone: it and the device
     // are let go as they are.
     KeepUnended(painter_.release(), document_.release(), nullptr);
+    DiscardDocument();
+}
+
+void TPrinter::DiscardDocument() {
+    // The output file's writer removes its temporary file; a queue's drawing file goes here.
     if (output_) {
         output_.reset();
     } else {
@@ -342,13 +347,7 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
     if (!Printing()) throw EPrinter("Printer is not currently printing");
     FinishDrawing();
-    if (output_) {
-        output_.reset();
-    } else {
-        ::unlink(temp_.c_str());
-    }
-    ForgetDocument();
-    aborted_ = true;
+    DiscardDocument();
 }
 
 TCanvas& TPrinter::Canvas() {

@@ -86,6 +86,8 @@ private:
     // Ends the painter and lets the document's device go; the drawn file stays for the caller.
     bool FinishDrawing();
     void ForgetDocument();
+    // Drops what the document drew, without printing it: it counts as aborted.
+    void DiscardDocument();
     // Lets the document go without ending it, for when ending it would use what is gone.
     void AbandonUnended();
     // Lets go of a document that the process which forked this one began, without touching it:
