@@ -27,6 +27,16 @@ if(taken)
                       "${taken}\nNothing was installed: move it away and install again.")
 endif()
 
+# A link in a file's place goes, so that the file takes its place: CMake would take a link to a
+# file of the same time for the file up to date and set that file's mode through the link. The
+# chip database's own step keeps the bytes a link there reaches before it replaces the link.
+foreach(place IN LISTS PYROLAN_INSTALLED_FILES)
+  pyrolan_install_path("${place}" path)
+  if(IS_SYMLINK "${path}" AND NOT place STREQUAL "Pyrolan.Dat")
+    file(REMOVE "${path}")
+  endif()
+endforeach()
+
 list(REMOVE_DUPLICATES folders)
 foreach(folder IN LISTS folders)
   # The path is absolute; "." and ".." parts are taken as they stand, as mkdir takes them.

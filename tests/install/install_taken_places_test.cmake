@@ -44,6 +44,8 @@ set(cases
     "folder|${rule}|refused"
     "link to an edited file|${database}|Pyrolan.Dat.bak"
     "link to the shipped file|${database}|-"
+    "link to the installed file|${installed}/Pyrolan|Pyrolan.Dat.bak"
+    "link to the installed file|${rule}|Pyrolan.Dat.bak"
     "dangling link|${database}|-"
     "loop of links|${database}|-"
     "folder in the backup's name|${database}.bak|Pyrolan.Dat.bak.1")
@@ -61,6 +63,13 @@ foreach(case IN LISTS cases)
     message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
   endif()
   file(WRITE ${database} "${edit}")
+  if(kind STREQUAL "link to the installed file")
+    # A copy of what the install put there, with its time, which CMake takes for a file up to
+    # date.
+    file(COPY_FILE ${place} ${outside}/copy)
+    execute_process(COMMAND touch -r ${place} ${outside}/copy)
+    file(CHMOD ${outside}/copy PERMISSIONS OWNER_READ OWNER_WRITE)
+  endif()
   file(REMOVE_RECURSE ${place})
   if(kind STREQUAL "folder" OR kind STREQUAL "folder in the backup's name")
     make_folder(${place})
@@ -79,6 +88,8 @@ foreach(case IN LISTS cases)
     file(CHMOD ${outside}/chips.dat PERMISSIONS OWNER_READ OWNER_WRITE)
     execute_process(COMMAND touch -r ${OUTPUT_DIR}/Pyrolan.Dat ${outside}/chips.dat)
     file(CREATE_LINK ${outside}/chips.dat ${place} SYMBOLIC)
+  elseif(kind STREQUAL "link to the installed file")
+    file(CREATE_LINK ${outside}/copy ${place} SYMBOLIC)
   elseif(kind STREQUAL "dangling link")
     file(CREATE_LINK ${outside}/missing ${place} SYMBOLIC)
   elseif(kind STREQUAL "loop of links")
@@ -119,6 +130,9 @@ foreach(case IN LISTS cases)
   if(NOT result EQUAL 0)
     fail("${what}: the install failed (${result}):\n${output}")
     continue()
+  endif()
+  if(kind MATCHES "^link" AND (IS_SYMLINK ${place} OR NOT EXISTS ${place}))
+    fail("${what}: ${place} is no file after the install")
   endif()
   if(IS_SYMLINK ${database} OR NOT EXISTS ${database})
     fail("${what}: ${database} is no file after the install")
