@@ -265,8 +265,10 @@ void TPrinter::BeginDoc() {
     RunningDocuments().push_back(this);
     // Documents still running when the process exits are abandoned then, whether or not the
     // application is destroyed: by the guard of the first thread before any static object is
-    // destroyed, and by the exit handler when another thread ends the process. (A child forked
-    // from another thread has that thread for its first one.)
+    // destroyed, and by the exit handler when another thread ends the process. That handler is
+    // registered once, so it runs before the statics made before it only: a static printer
+    // object made later is destroyed first and abandons its own document itself. (A child
+    // forked from another thread has that thread for its first one.)
     GuardThisThread();
     if (!gExitHandlerRegistered) gExitHandlerRegistered = std::atexit(AbandonAtExit) == 0;
     // Documents the host leaves running when its application ends are abandoned then, while

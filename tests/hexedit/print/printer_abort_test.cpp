@@ -455,6 +455,20 @@ TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed)
                  std::exit(0);
              }).join();
          }},
+        // The one exit handler runs before the statics made before it only: a static printer
+        // made later, in a process another thread ends, is destroyed first and abandons its
+        // own document.
+        {"another thread ends the process, with a static printer made after another began",
+         [](const QString& folder) {
+             std::thread([&] {
+                 BeginOnALeakedPrinter(folder + "/first.pdf");
+                 static TPrinter printer;
+                 ToFile(printer, folder + "/static.pdf");
+                 printer.BeginDoc();
+                 printer.Canvas().TextAt(100, 100, "never printed");
+                 std::exit(0);
+             }).join();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
