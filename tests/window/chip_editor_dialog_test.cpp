@@ -907,4 +907,32 @@ TEST_F(ChipEditorTest, NamePartsTheListsWouldReadOtherwiseAreRefused) {
     EXPECT_EQ(Main().ComboBox3->count(), 2) << "the main window lists the new chip";
 }
 
+// A name part that equals an earlier record's in other letter case is listed as that
+// record's item, and the records under the item are found by its bytes: "K,m,B" after
+// "K,M,A" is saved without a word, yet no position of the main window's lists selects it
+// (the search says it cannot be selected). Left disabled: whether the editor refuses such a
+// part (and a model repeated in other case), or the lists learn to select it, is open.
+TEST_F(ChipEditorTest, DISABLED_APartInOtherLetterCaseIsRefusedOrSelectable) {
+    StartWith({{"K,M,A"}});
+    ShowEditor();
+    DoubleClickRow(1);
+    QLineEdit* maker = Editor().ComboBox2->lineEdit();
+    QTest::keyClick(maker, Qt::Key_A, Qt::ControlModifier);
+    Type(maker, "m");
+    QLineEdit* model = Editor().ComboBox3->lineEdit();
+    QTest::keyClick(model, Qt::Key_A, Qt::ControlModifier);
+    Type(model, "B");
+    QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    if (!boxes_.empty()) {
+        EXPECT_TRUE(IsEndRecord(Main().State.ChipTable[1])) << "refused: nothing saved";
+        return;
+    }
+    ASSERT_EQ(ChipNameText(Main().State.ChipTable[1]), "K,m,B");
+    int32_t kind = -1, makerAt = -1, modelAt = -1;
+    EXPECT_TRUE(Main().ChipPositions(1, kind, makerAt, modelAt))
+        << "a saved chip is one the lists can select";
+}
+
 } // namespace
