@@ -4,6 +4,8 @@
 #include "encoding.h"
 #include "sysutils.h"
 
+#include <array>
+
 namespace {
 
 const std::string& ItemAt(const std::vector<std::string>& items, int32_t index) {
@@ -102,4 +104,50 @@ bool FindChipPositions(const ChipTableArray& table, const ChipListItems& kinds, 
     const ChipListSet lists = Build(names, kinds, kind, maker);
     model = lists.Models.IndexOf(ShownChipText(target.Model));
     return model >= 0 && lists.RecordAt(model) == record;
+}
+
+int32_t FirstUnselectableChip(const std::vector<ChipRecord>& records, int32_t& part) {
+    struct Name {
+        ChipNameFields bytes;
+        std::array<std::string, 3> shown;
+    };
+    std::vector<Name> names;
+    for (const ChipRecord& record : records) {
+        if (IsEndRecord(record)) break;
+        ChipNameFields fields = SplitChipName(ChipNameText(record));
+        std::array<std::string, 3> shown = {ShownChipText(fields.Kind), ShownChipText(fields.Maker),
+                                            ShownChipText(fields.Model)};
+        names.push_back({std::move(fields), std::move(shown)});
+    }
+    // The item a part is looked up as is the first one, among the records a list takes, that
+    // shows as it does: the part is found only where that item holds its bytes (a model only
+    // where the item is its own record's).
+    const auto lentBy = [&](size_t r, int p, auto takes) -> size_t {
+        for (size_t j = 0; j <= r; ++j)
+            if (takes(names[j].bytes) && SameText(names[j].shown[static_cast<size_t>(p)],
+                                                  names[r].shown[static_cast<size_t>(p)]))
+                return j;
+        return r;
+    };
+    for (size_t r = 0; r < names.size(); ++r) {
+        const ChipNameFields& own = names[r].bytes;
+        const auto all = [](const ChipNameFields&) { return true; };
+        const auto ofKind = [&](const ChipNameFields& f) {
+            return f.Kind == own.Kind && !f.Maker.empty();
+        };
+        const auto ofMaker = [&](const ChipNameFields& f) {
+            return f.Kind == own.Kind && f.Maker == own.Maker && !f.Model.empty();
+        };
+        part = -1;
+        if (names[lentBy(r, 0, all)].bytes.Kind != own.Kind) {
+            part = 0;
+        } else if (!own.Maker.empty() && names[lentBy(r, 1, ofKind)].bytes.Maker != own.Maker) {
+            part = 1;
+        } else if (own.Model.empty() || lentBy(r, 2, ofMaker) != r) {
+            part = 2;
+        }
+        if (part >= 0) return static_cast<int32_t>(r);
+    }
+    part = -1;
+    return -1;
 }

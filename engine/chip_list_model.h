@@ -63,3 +63,10 @@ ChipListSet BuildChipLists(const ChipTableArray& table, const ChipListItems& kin
 // place).
 bool FindChipPositions(const ChipTableArray& table, const ChipListItems& kinds, int32_t record,
                        int32_t& kind, int32_t& maker, int32_t& model);
+
+// The first record, up to the end of the list, that no positions of lists built anew from the
+// records (as a reload builds them) select, with the name part (0 kind, 1 manufacturer,
+// 2 model) where an earlier record's part in other letter case, or the same model, stands in
+// its place; -1 when the lists select every record. FindChipPositions's answer for every
+// record at once, in one pass over the names.
+int32_t FirstUnselectableChip(const std::vector<ChipRecord>& records, int32_t& part);

@@ -1,5 +1,6 @@
 #include "chip_editor_rows.h"
 
+#include "chip_list_model.h"
 #include "chip_name.h"
 #include "chip_size_list.h"
 #include "encoding.h"
@@ -38,6 +39,13 @@ const char* const kNoModel[3] = {
     "%s：芯片型號為空，芯片列表無法選擇這個芯片，芯片庫無法保存。",
     "%s: the model is empty, so the chip lists could not select the chip; the chip database "
     "cannot store it."};
+const char* const kListedAsEarlier[3] = {
+    "%s：芯片列表会把“%s”列为之前某行的项目（不区分大小写时相同），无法选择这个芯片，芯片库无法"
+    "保存。",
+    "%s：芯片列表會把「%s」列為之前某行的項目（不區分大小寫時相同），無法選擇這個芯片，芯片庫無法"
+    "保存。",
+    "%s: the chip lists would list \"%s\" as an earlier row's item, which equals it when letter "
+    "case is ignored, so they could not select this chip; the chip database cannot store it."};
 const char* const kOutOfRange[3] = {
     "%s：“%s”不在 0 到 %s 之间，芯片库无法保存。", "%s：「%s」不在 0 到 %s 之間，芯片庫無法保存。",
     "%s: \"%s\" is not between 0 and %s; the chip database cannot store it."};
@@ -203,6 +211,17 @@ std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
     records.reserve(rows.size() + 1);
     for (size_t r = 0; r < rows.size(); ++r)
         records.push_back(RecordFromRow(rows[r], static_cast<int32_t>(r + 1), language));
+    // The main window's lists show one item for names equal but for letter case, and the
+    // records under an item are found by its bytes: a chip they cannot select is not saved.
+    int32_t part = -1;
+    const int32_t unselectable = FirstUnselectableChip(records, part);
+    if (unselectable >= 0) {
+        const int32_t lang = ValidLanguage(language);
+        throw Exception(Format(
+            kListedAsEarlier[lang], EditorCellPlace(part, unselectable + 1, lang).c_str(),
+            Cp936ToUtf8(Trim(rows[static_cast<size_t>(unselectable)][static_cast<size_t>(part)]))
+                .c_str()));
+    }
     ChipRecord end = current[rows.size()];
     uint8_t bytes[kChipRecordSize];
     ChipRecordToBytes(end, bytes);

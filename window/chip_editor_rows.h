@@ -61,8 +61,10 @@ int64_t EditorCellNumber(const std::string& text);
 // convert, and Exception (in the language given) for a joined name longer than 47 bytes or
 // more rows than the table holds, and, naming the cell, for a number its field cannot hold
 // (negative or beyond the field's width) and for a name part that the editor or the chip
-// lists would read back as other parts, or an empty model, which the lists never offer.
-// Nothing is returned then.
+// lists would read back as other parts, an empty model, which the lists never offer, and a
+// part that the lists would list as an earlier row's item (equal but for letter case, or the
+// same model of the same manufacturer), whose chip they could not select. Nothing is returned
+// then.
 std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
                                         const ChipTableArray& current, int32_t language);
 

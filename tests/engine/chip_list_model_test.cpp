@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,63 @@ TEST(ChipListModelTest, EveryPositionFoundSelectsItsRecordAndNoOther) {
     int32_t k = 0, m = 0, n = 0;
     EXPECT_FALSE(FindChipPositions(table, {}, 9, k, m, n)) << "the end of the list";
     EXPECT_FALSE(FindChipPositions(table, {}, -1, k, m, n));
+}
+
+// The one-pass check that a table's every record can be selected answers as FindChipPositions
+// does for each record, on every prefix of a table of names that meet in all the ways the
+// lists merge them, and names the part that an earlier record's stands in for.
+TEST(ChipListModelTest, TheFirstUnselectableChipIsTheFirstNoPositionSelects) {
+    const std::string hua = Utf8ToCp936("华"); // its trail byte is no letter
+    const struct {
+        std::string name;
+        int32_t part; // of the first unselectable record when the table ends after this one
+    } rows[] = {
+        {"FLASH,W,X", -1},    {"EE,A,Z", -1},
+        {"EE,,B", -1},        // no manufacturer: selected at manufacturer position -1
+        {"\xC4\x61,W,X", -1}, // C4 61 and C4 41 are two characters, no letters in other case
+        {"\xC4\x41,W,X", -1}, {hua + ",W,X", -1},
+        {",,M", -1},       // no kind either
+        {"FLASH,V,x", -1}, // another manufacturer's model
+        {"EE,,b", 2},      // the model B of an earlier record: the first that cannot be selected
+        {"flash,M,Y", 2},  // the kind FLASH
+        {"EE,a,Q", 2},     // the manufacturer A
+        {"FLASH,W,X", 2},  // the very same name
+    };
+    std::vector<ChipRecord> records;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ChipRecord record{};
+        SetChipName(record, row.name);
+        records.push_back(record);
+        ChipTableArray table{};
+        std::copy(records.begin(), records.end(), table.begin());
+        int32_t first = -1;
+        for (int32_t r = 0; r < static_cast<int32_t>(records.size()) && first < 0; ++r) {
+            int32_t k = 0, m = 0, n = 0;
+            if (!FindChipPositions(table, {}, r, k, m, n)) first = r;
+        }
+        int32_t part = -2;
+        EXPECT_EQ(FirstUnselectableChip(records, part), first);
+        EXPECT_EQ(part, row.part);
+    }
+    // Each fault on its own, behind a record the lists select.
+    const struct {
+        std::string second;
+        int32_t part;
+    } alone[] = {{"flash,W,Y", 0}, {"FLASH,w,Y", 1},  {"FLASH,W,x", 2}, {"FLASH,W,X", 2},
+                 {"FLASH,W,", 2},  {"FLASH,V,x", -1}, {"FLASH", 2}};
+    for (const auto& c : alone) {
+        SCOPED_TRACE(c.second);
+        std::vector<ChipRecord> table(3);
+        SetChipName(table[0], "FLASH,W,X");
+        SetChipName(table[1], c.second);
+        // The end record, and a name behind it that the lists never see.
+        SetChipName(table[2], "flash,W,X");
+        std::memset(table[2].Name, 0, 20);
+        int32_t part = -2;
+        EXPECT_EQ(FirstUnselectableChip(table, part), c.part < 0 ? -1 : 1);
+        EXPECT_EQ(part, c.part);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "chip_editor_form.h"
 #include "chip_editor_grid.h"
+#include "chip_editor_rows.h"
 #include "encoding.h"
 
 #include <QGroupBox>
@@ -271,8 +272,9 @@ TEST_F(ChipEditorTest, AddWithTheDefaultsThenSave) {
     EXPECT_EQ(Grid().Cells(2),
               (EditorRow{"K", "M", "A", "0", "64", "1", "-1", "0", "100", "-1", "2", "4", ""}));
 
-    // Lists without a selected item wrote -1, which no family or voltage is, and the empty
-    // association cell is no number: each stops Save before anything changes.
+    // Lists without a selected item wrote -1, which no family or voltage is, the empty
+    // association cell is no number, and the name is the first row's: each stops Save before
+    // anything changes.
     const std::string file = Database();
     const struct {
         int column;
@@ -282,6 +284,11 @@ TEST_F(ChipEditorTest, AddWithTheDefaultsThenSave) {
         {6, "第 2 行“类型”列：“-1”不在 0 到 255 之间，芯片库无法保存。", "1"},
         {9, "第 2 行“工作电压”列：“-1”不在 0 到 255 之间，芯片库无法保存。", "2"},
         {12, "'' is not a valid integer value.", "0x10"},
+        // The copy of the first row's name would list as that row.
+        {2,
+         "第 2 行“芯片型号”列：芯片列表会把“A”列为之前某行的项目（不区分大小写时相同），无法选"
+         "择这个芯片，芯片库无法保存。",
+         "B"},
     };
     for (const auto& stop : stops) {
         QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
@@ -296,7 +303,7 @@ TEST_F(ChipEditorTest, AddWithTheDefaultsThenSave) {
     EXPECT_TRUE(boxes_.empty()) << LastBox();
     ASSERT_EQ(Database().size(), 3 * kChipRecordSize);
     const ChipRecord added = Main().State.ChipTable[1];
-    EXPECT_EQ(ChipNameText(added), "K,M,A");
+    EXPECT_EQ(ChipNameText(added), "K,M,B");
     EXPECT_EQ(added.Family, Eeprom24);
     EXPECT_EQ(added.Voltage, 2);
     EXPECT_EQ(added.Capacity, 64u);
@@ -588,7 +595,10 @@ TEST_F(ChipEditorTest, SaveRebuildsTheMainWindowsLists) {
 }
 
 TEST_F(ChipEditorTest, AddBeyondTheTableIsRefused) {
-    std::vector<Chip> chips(999, Chip{"K,M,A"});
+    std::vector<std::string> names;
+    for (int i = 0; i < 999; ++i) names.push_back("K,M,A" + std::to_string(i));
+    std::vector<Chip> chips;
+    for (const std::string& name : names) chips.push_back(Chip{name.c_str()});
     StartWith(chips, "[DEVICE]\nLANGU=2\n");
     ShowEditor();
     ASSERT_EQ(Grid().RowCount(), 1000);
@@ -905,6 +915,66 @@ TEST_F(ChipEditorTest, NamePartsTheListsWouldReadOtherwiseAreRefused) {
     EXPECT_TRUE(boxes_.empty()) << LastBox();
     EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), "25_FLASH,M,W25Q80B");
     EXPECT_EQ(Main().ComboBox3->count(), 2) << "the main window lists the new chip";
+}
+
+// A name part that equals an earlier row's but for letter case shows in the main window's
+// lists as that row's item, under which the records are found by their bytes, and a model
+// equal to an earlier one of its manufacturer is listed once: Save refuses such a row, naming
+// the cell, so that every chip saved is one the lists can select.
+TEST_F(ChipEditorTest, APartListedAsAnEarlierRowsIsRefused) {
+    StartWith({{"K,M,A"}});
+    ShowEditor();
+    const std::string file = Database();
+    DoubleClickRow(1);
+    QLineEdit* maker = Editor().ComboBox2->lineEdit();
+    QTest::keyClick(maker, Qt::Key_A, Qt::ControlModifier);
+    Type(maker, "m");
+    QLineEdit* model = Editor().ComboBox3->lineEdit();
+    QTest::keyClick(model, Qt::Key_A, Qt::ControlModifier);
+    Type(model, "B");
+    QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
+    ASSERT_EQ(Grid().Cell(1, 2), "m");
+    Main().State.Language = 0;
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_EQ(LastBox(), "第 2 行“芯片厂家”列：芯片列表会把“m”列为之前某行的项目（不区分大小写时相"
+                         "同），无法选择这个芯片，芯片库无法保存。");
+    EXPECT_EQ(Database(), file);
+    EXPECT_TRUE(IsEndRecord(Main().State.ChipTable[1])) << "nothing saved";
+
+    Main().State.Language = 2;
+    const struct {
+        const char* kind;
+        const char* maker;
+        const char* model;
+        int column; // the cell named, -1 when saved
+    } cases[] = {
+        {"k", "M", "B", 0}, {"K", "M", "a", 2},  {"K", "M", "A", 2},
+        {"K", "m", "A", 1}, {"K", "N", "a", -1}, {"L", "m", "a", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + "," + c.maker + "," + c.model);
+        Grid().SetCell(0, 2, c.kind);
+        Grid().SetCell(1, 2, c.maker);
+        Grid().SetCell(2, 2, c.model);
+        const std::string before = Database();
+        boxes_.clear();
+        QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+        if (c.column < 0) {
+            EXPECT_TRUE(boxes_.empty()) << LastBox();
+            int32_t kind = -1, makerAt = -1, modelAt = -1;
+            EXPECT_TRUE(Main().ChipPositions(1, kind, makerAt, modelAt))
+                << "the lists select the chip saved";
+            continue;
+        }
+        const std::string part = c.column == 0 ? c.kind : c.column == 1 ? c.maker : c.model;
+        EXPECT_EQ(LastBox(), "Row 2, column " + std::string(EditorColumnCaptions[c.column]) +
+                                 ": the chip lists would list \"" + part +
+                                 "\" as an earlier row's item, which equals it when letter case "
+                                 "is ignored, so they could not select this chip; the chip "
+                                 "database cannot store it.");
+        EXPECT_EQ(Database(), before);
+    }
 }
 
 } // namespace

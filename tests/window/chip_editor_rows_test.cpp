@@ -342,7 +342,8 @@ TEST(ChipEditorRowsTest, RowsThatCannotBeSavedAreRefused) {
     }
 
     // 999 records and the end record fill the table.
-    std::vector<EditorRow> rows(999, GoodRow("K", "M", "X"));
+    std::vector<EditorRow> rows;
+    for (int i = 0; i < 999; ++i) rows.push_back(GoodRow("K", "M", "X" + std::to_string(i)));
     EXPECT_EQ(RecordsFromRows(rows, table, 2).size(), 1000u);
     rows.push_back(GoodRow("K", "M", "Y"));
     EXPECT_THROW(RecordsFromRows(rows, table, 2), Exception);
