@@ -138,15 +138,16 @@ int32_t FirstUnselectableChip(const std::vector<ChipRecord>& records, int32_t& p
         const auto ofMaker = [&](const ChipNameFields& f) {
             return f.Kind == own.Kind && f.Maker == own.Maker && !f.Model.empty();
         };
-        part = -1;
         if (names[lentBy(r, 0, all)].bytes.Kind != own.Kind) {
             part = 0;
         } else if (!own.Maker.empty() && names[lentBy(r, 1, ofKind)].bytes.Maker != own.Maker) {
             part = 1;
         } else if (own.Model.empty() || lentBy(r, 2, ofMaker) != r) {
             part = 2;
+        } else {
+            continue;
         }
-        if (part >= 0) return static_cast<int32_t>(r);
+        return static_cast<int32_t>(r);
     }
     part = -1;
     return -1;

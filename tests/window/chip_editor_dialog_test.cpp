@@ -90,6 +90,11 @@ protected:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
     }
+    // Types text in place of all the box holds.
+    static void Retype(QLineEdit* edit, const QString& text) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        Type(edit, text);
+    }
     // Edits the cell in place as a person does: F2 on the current cell, the text in place of
     // the old one, Enter. (A click on the cell that is current already would open a second
     // editor once the double click time has passed.)
@@ -101,8 +106,7 @@ protected:
         for (QLineEdit* edit : Grid().findChildren<QLineEdit*>())
             if (edit->isVisible()) cellEditor = edit;
         ASSERT_NE(cellEditor, nullptr) << "F2 opens the cell's editor";
-        QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
-        Type(cellEditor, text);
+        Retype(cellEditor, text);
         QTest::keyClick(cellEditor, Qt::Key_Return);
         QApplication::processEvents(); // the editor hands its text over in a posted call
     }
@@ -435,8 +439,7 @@ TEST_F(ChipEditorTest, TextTypedIntoTheListsIsTakenAsItShowsOrRefused) {
         SCOPED_TRACE(c.label);
         DoubleClickRow(1);
         const EditorRow row = Grid().Cells(1);
-        QTest::keyClick(c.edit, Qt::Key_A, Qt::ControlModifier);
-        Type(c.edit, QString::fromUtf8("가"));
+        Retype(c.edit, QString::fromUtf8("가"));
         ASSERT_EQ(c.edit->text(), QString::fromUtf8("가"));
         const std::string message = c.label + std::string(": code page 936 lacks characters of "
                                                           "\"가\"; the chip database cannot "
@@ -452,8 +455,7 @@ TEST_F(ChipEditorTest, TextTypedIntoTheListsIsTakenAsItShowsOrRefused) {
     }
     // What code page 936 holds is taken as its bytes.
     DoubleClickRow(1);
-    QTest::keyClick(Editor().ComboBox2->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    Type(Editor().ComboBox2->lineEdit(), QString::fromUtf8("华邦"));
+    Retype(Editor().ComboBox2->lineEdit(), QString::fromUtf8("华邦"));
     boxes_.clear();
     QTest::mouseClick(Editor().BtnEdit, Qt::LeftButton);
     EXPECT_TRUE(boxes_.empty()) << LastBox();
@@ -777,8 +779,7 @@ TEST_F(ChipEditorTest, ANameListStoresTheBytesOfWhatItHoldsNow) {
     };
     const auto type = [this] {
         QLineEdit* edit = Editor().ComboBox1->lineEdit();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        Type(edit, "K?");
+        Retype(edit, "K?");
     };
     const auto deleteAndSave = [this] {
         Editor().BtnDeleteClick();
@@ -885,8 +886,7 @@ TEST_F(ChipEditorTest, NamePartsTheListsWouldReadOtherwiseAreRefused) {
     const std::string file = Database();
     DoubleClickRow(1);
     QLineEdit* kind = Editor().ComboBox1->lineEdit();
-    QTest::keyClick(kind, Qt::Key_A, Qt::ControlModifier);
-    Type(kind, "25,flash");
+    Retype(kind, "25,flash");
     QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
     ASSERT_EQ(Grid().Cell(0, 2), "25,flash");
     Main().State.Language = 1;
@@ -927,11 +927,9 @@ TEST_F(ChipEditorTest, APartListedAsAnEarlierRowsIsRefused) {
     const std::string file = Database();
     DoubleClickRow(1);
     QLineEdit* maker = Editor().ComboBox2->lineEdit();
-    QTest::keyClick(maker, Qt::Key_A, Qt::ControlModifier);
-    Type(maker, "m");
+    Retype(maker, "m");
     QLineEdit* model = Editor().ComboBox3->lineEdit();
-    QTest::keyClick(model, Qt::Key_A, Qt::ControlModifier);
-    Type(model, "B");
+    Retype(model, "B");
     QTest::mouseClick(Editor().BtnAdd, Qt::LeftButton);
     ASSERT_EQ(Grid().Cell(1, 2), "m");
     Main().State.Language = 0;
