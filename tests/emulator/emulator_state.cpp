@@ -121,13 +121,20 @@ EnvGiven EnvNumber(const char* name, int64_t& out, int64_t lo, int64_t hi,
 
 // PYROLAN_EMU_IMAGE into the chip's memory from address 0. A file that does not fit is
 // ignored as a whole: a chip holding the image's first part only would pass for the image.
+// Only a regular file (or a link to one) is opened: opening a FIFO waits for a writer, a device
+// may act on being opened, and one like /dev/zero reads for ever. The open does not wait
+// either, should the name come to stand for a FIFO after the check.
 void LoadImageEnvironment(Chip& chip) {
     const char* path = nullptr;
     if (EnvText("PYROLAN_EMU_IMAGE", path) != EnvGiven::Used) return;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st {};
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        Note("PYROLAN_EMU_IMAGE", path, "is not a regular file");
+        return;
+    }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "usb emulator: PYROLAN_EMU_IMAGE=%s cannot be read; ignored\n", path);
+        Note("PYROLAN_EMU_IMAGE", path, "cannot be read");
         if (fd >= 0) ::close(fd);
         return;
     }
@@ -150,7 +157,7 @@ void LoadImageEnvironment(Chip& chip) {
     }
     ::close(fd);
     if (done != bytes.size()) {
-        std::fprintf(stderr, "usb emulator: PYROLAN_EMU_IMAGE=%s cannot be read; ignored\n", path);
+        Note("PYROLAN_EMU_IMAGE", path, "cannot be read");
         return;
     }
     std::copy(bytes.begin(), bytes.end(), chip.memory.begin());
@@ -219,12 +226,7 @@ void Emulator::ApplyEnvironment() {
         devices.clear();
         AddProgrammer(*this, static_cast<int>(n));
     }
-    if (const char* v = nullptr; EnvText("PYROLAN_EMU_NO_PROGRAMMER", v) == EnvGiven::Used) {
-        if (std::strcmp(v, "1") == 0)
-            devices.clear();
-        else if (std::strcmp(v, "0") != 0)
-            Note("PYROLAN_EMU_NO_PROGRAMMER", v, "is not 0 or 1");
-    }
+    if (use("PYROLAN_EMU_NO_PROGRAMMER", 0, 1) && n == 1) devices.clear();
     uint32_t size = static_cast<uint32_t>(chip.memory.size());
     int family = chip.family;
     int page = chip.pageSize;

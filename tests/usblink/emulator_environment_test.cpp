@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -48,15 +51,15 @@ struct ProbeRun {
 };
 
 // Runs this program again with the variables set and the probe named in PYROLAN_EMU_PROBE
-// (link or chip).
+// (link or chip). A run that hangs is ended after a while and shows no probe line.
 ProbeRun RunProbe(const std::string& variables, const std::string& probe = "link") {
     char self[PATH_MAX] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {"no program path", ""};
     TempFolder folder;
     const std::string errors = folder.File("stderr");
-    const std::string command = "env PYROLAN_EMU_PROBE=" + probe + " " + variables + " '" +
-                                std::string(self, static_cast<size_t>(n)) +
+    const std::string command = "timeout -k 5 30 env PYROLAN_EMU_PROBE=" + probe + " " + variables +
+                                " '" + std::string(self, static_cast<size_t>(n)) +
                                 "' --gtest_filter=EmulatorEnvironment.Probe 2>'" + errors + "'";
     FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr) return {"no child", ""};
@@ -121,6 +124,20 @@ TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
     WriteFileBytes(Path("fits.bin"), std::string(256, '\x5a'));
     WriteFileBytes(Path("over.bin"), std::string(257, '\x5a'));
     std::filesystem::create_directory(Path("folder.bin"));
+    // Names that are no regular file: a FIFO would wait for a writer that never comes, a device
+    // like /dev/zero never ends.
+    ASSERT_EQ(::mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+    std::filesystem::create_symlink(Path("fifo.bin"), Path("fifo-link.bin"));
+    std::filesystem::create_symlink("/dev/null", Path("null-link.bin"));
+    std::filesystem::create_symlink(Path("fits.bin"), Path("fits-link.bin"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("socket.bin");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path) << socketPath;
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
     const struct {
         std::string variables;
         const char* seen;
@@ -137,6 +154,17 @@ TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
          "PYROLAN_EMU_IMAGE="},
         {"PYROLAN_EMU_IMAGE=" + Path("folder.bin"), "size 65536 first ff last ff",
          "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=" + Path("fifo.bin"), "size 65536 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=" + Path("fifo-link.bin"), "size 65536 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=/dev/zero", "size 65536 first ff last ff", "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=" + Path("null-link.bin"), "size 65536 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_IMAGE=" + Path("socket.bin"), "size 65536 first ff last ff",
+         "PYROLAN_EMU_IMAGE="},
+        {"PYROLAN_EMU_CHIP_SIZE=256 PYROLAN_EMU_IMAGE=" + Path("fits-link.bin"),
+         "size 256 first 5a last 5a", nullptr},
         {"PYROLAN_EMU_CHIP_SIZE=0x4000000", "size 67108864 first ff last ff", nullptr},
         {"PYROLAN_EMU_CHIP_SIZE=0x4000001", "size 65536 first ff last ff",
          "PYROLAN_EMU_CHIP_SIZE="},
@@ -147,6 +175,8 @@ TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
         {"PYROLAN_EMU_JEDEC=1000000", "size 65536 first ff last ff", "PYROLAN_EMU_JEDEC="},
         {"PYROLAN_EMU_VARIANT=2", "size 65536 first ff last ff", "PYROLAN_EMU_VARIANT="},
         {"PYROLAN_EMU_NO_PROGRAMMER=yes", "size 65536 first ff last ff",
+         "PYROLAN_EMU_NO_PROGRAMMER="},
+        {"PYROLAN_EMU_NO_PROGRAMMER=2", "open 1 | 64 64 64 64 | 64 64",
          "PYROLAN_EMU_NO_PROGRAMMER="},
         {"PYROLAN_EMU_UNPLUG_AFTER=-2", "size 65536 first ff last ff", "PYROLAN_EMU_UNPLUG_AFTER="},
         {"PYROLAN_EMU_UNPLUG_AFTER=2147483648", "size 65536 first ff last ff",
@@ -160,6 +190,11 @@ TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
         // A leading 0 is a decimal digit, not a sign of octal; blanks, a wrapped negative and
         // numbers far too large are not read as some other number.
         {"PYROLAN_EMU_CHIP_SIZE=0256", "size 256 first ff last ff", nullptr},
+        {"PYROLAN_EMU_NO_PROGRAMMER=1", "open 0 | -19 -19 -19 -19 | -19 -19", nullptr},
+        {"PYROLAN_EMU_NO_PROGRAMMER=01", "open 0 | -19 -19 -19 -19 | -19 -19", nullptr},
+        {"PYROLAN_EMU_NO_PROGRAMMER=0x1", "open 0 | -19 -19 -19 -19 | -19 -19", nullptr},
+        {"PYROLAN_EMU_NO_PROGRAMMER=0x0", "open 1 | 64 64 64 64 | 64 64", nullptr},
+        {"PYROLAN_EMU_VARIANT=0x1", "size 65536 first ff last ff", nullptr},
         {"'PYROLAN_EMU_CHIP_SIZE= 256'", "size 65536 first ff last ff", "PYROLAN_EMU_CHIP_SIZE="},
         {"PYROLAN_EMU_CHIP_SIZE=-18446744073709551360", "size 65536 first ff last ff",
          "PYROLAN_EMU_CHIP_SIZE="},
@@ -209,6 +244,7 @@ TEST(EmulatorEnvironment, ValuesItCannotUseAreIgnoredWithANote) {
             EXPECT_NE(run.notes.find("ignored"), std::string::npos) << run.notes;
         }
     }
+    ::close(listener);
     // The programmer stays for values that were ignored: the link still opens.
     EXPECT_EQ(RunProbe("PYROLAN_EMU_VARIANT=2 PYROLAN_EMU_NO_PROGRAMMER=yes "
                        "PYROLAN_EMU_UNPLUG_AFTER=-2")
