@@ -1,5 +1,5 @@
 # Shared by the script tests, sourced: a failed case is reported with the script's output and
-# the calls the stand-ins recorded in $calls; finish ends the test with the count of failures.
+# the calls the stand-ins recorded in $calls; finish ends the test, failed when a case failed.
 failures=0
 fail() {
   echo "FAIL $name: $1"
@@ -12,5 +12,5 @@ finish() {
     echo "$failures case(s) failed"
     exit 1
   fi
-  echo "$1: ${#cases[@]} cases passed"
+  echo "$1: every case passed"
 }
