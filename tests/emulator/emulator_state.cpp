@@ -123,7 +123,8 @@ EnvGiven EnvNumber(const char* name, int64_t& out, int64_t lo, int64_t hi,
 // ignored as a whole: a chip holding the image's first part only would pass for the image.
 // Only a regular file (or a link to one) is opened: opening a FIFO waits for a writer, a device
 // may act on being opened, and one like /dev/zero reads for ever. The open does not wait
-// either, should the name come to stand for a FIFO after the check.
+// either, should the name come to stand for a FIFO after the check; the file is then read as
+// usual.
 void LoadImageEnvironment(Chip& chip) {
     const char* path = nullptr;
     if (EnvText("PYROLAN_EMU_IMAGE", path) != EnvGiven::Used) return;
@@ -133,7 +134,8 @@ void LoadImageEnvironment(Chip& chip) {
         return;
     }
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         Note("PYROLAN_EMU_IMAGE", path, "cannot be read");
         if (fd >= 0) ::close(fd);
         return;
