@@ -1,10 +1,9 @@
 // The emulator's settings from the environment, which it reads once when it is loaded: each
-// case runs this program again with the variables set, and its probe reports what the link
-// saw (the open, four command blocks, two reads).
+// case starts the probe program (probe/) with the variables set, and the probe reports what the
+// link saw (the open, four command blocks, two reads) or the chip the emulator set up.
 #include "link_fixture.h"
 #include "test_files.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -16,51 +15,19 @@
 
 namespace {
 
-std::string Probe() {
-    TUsbBulk link(nullptr);
-    std::string out =
-        "open " + std::to_string(link.prog_open(kProgrammerVendorId, kProgrammerProductId));
-    out += " |";
-    for (int i = 0; i < 4; ++i) {
-        Block block = Command(7);
-        out += " " + std::to_string(link.USB_bulk_cmd(block.data(), 64, 0));
-    }
-    out += " |";
-    for (int i = 0; i < 2; ++i) {
-        Block reply{};
-        out += " " + std::to_string(link.USB_bulk_read(reply.data(), 64));
-    }
-    link.USB_bulk_close();
-    return out;
-}
-
-// The chip as the emulator set it up: its size and the first and the last byte of its memory.
-std::string ChipProbe() {
-    EmulatorApi& emu = Emu();
-    const uint32_t size = emu.chip_size();
-    if (size == 0) return "size 0";
-    char text[64];
-    std::snprintf(text, sizeof text, "size %u first %02x last %02x", static_cast<unsigned>(size),
-                  emu.chip_memory()[0], emu.chip_memory()[size - 1]);
-    return text;
-}
-
 struct ProbeRun {
     std::string seen;  // the probe's line
     std::string notes; // the emulator's notes on standard error, one a line
 };
 
-// Runs this program again with the variables set and the probe named in PYROLAN_EMU_PROBE
+// Runs the probe program with the variables set and the probe named in PYROLAN_EMU_PROBE
 // (link or chip). A run that hangs is ended after a while and shows no probe line.
 ProbeRun RunProbe(const std::string& variables, const std::string& probe = "link") {
-    char self[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {"no program path", ""};
     TempFolder folder;
     const std::string errors = folder.File("stderr");
     const std::string command = "timeout -k 5 30 env PYROLAN_EMU_PROBE=" + probe + " " + variables +
-                                " '" + std::string(self, static_cast<size_t>(n)) +
-                                "' --gtest_filter=EmulatorEnvironment.Probe 2>'" + errors + "'";
+                                " '" + std::string(PYROLAN_EMULATOR_PROBE_PROGRAM) + "' 2>'" +
+                                errors + "'";
     FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr) return {"no child", ""};
     ProbeRun run{"no probe line", ""};
@@ -77,12 +44,6 @@ ProbeRun RunProbe(const std::string& variables, const std::string& probe = "link
 }
 
 } // namespace
-
-TEST(EmulatorEnvironment, Probe) {
-    if (std::getenv("PYROLAN_EMU_PROBE") == nullptr) GTEST_SKIP() << "run by the cases below";
-    const std::string probe = std::getenv("PYROLAN_EMU_PROBE");
-    std::printf("probe: %s\n", (probe == "chip" ? ChipProbe() : Probe()).c_str());
-}
 
 TEST(EmulatorEnvironment, FaultsAndUnplugAsTheReadmeNamesThem) {
     const struct {
