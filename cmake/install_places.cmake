@@ -18,3 +18,28 @@ function(pyrolan_install_path place out)
   endif()
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
+
+# What stands at `path`, into the variable named by `out`, found without opening it: "none",
+# "folder" (a folder or a link to one), "link" (any other link, dangling or looping too),
+# "file" (a regular file) or "special" (a FIFO, a socket or a device node, which reading or
+# writing may block on, never end with, or act on a device through).
+function(pyrolan_place_kind path out)
+  if(IS_DIRECTORY "${path}")
+    set(kind folder)
+  elseif(IS_SYMLINK "${path}")
+    set(kind link)
+  elseif(NOT EXISTS "${path}")
+    set(kind none)
+  else()
+    # test -f follows no link here (there is none) and opens nothing.
+    execute_process(COMMAND test -f "${path}" RESULT_VARIABLE not_regular)
+    if(not_regular STREQUAL "0")
+      set(kind file)
+    elseif(not_regular STREQUAL "1")
+      set(kind special)
+    else()
+      message(FATAL_ERROR "Cannot tell what stands at ${path} (test: ${not_regular})")
+    endif()
+  endif()
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
