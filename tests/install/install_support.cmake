@@ -11,8 +11,11 @@ set(installed ${STAGE}${prefix})
 # one that writes a file far larger than the program is stopped there (the shell counts the
 # limit in blocks of 512 bytes, or 1024), so that a fault neither hangs the tests nor fills the
 # disk.
-file(SIZE ${BUILD_DIR}/bin/Pyrolan program_size)
-math(EXPR install_size_limit "(${program_size} / 512 + 1) * 4")
+set(install_size_limit 2097152)
+if(EXISTS ${BUILD_DIR}/bin/Pyrolan)
+  file(SIZE ${BUILD_DIR}/bin/Pyrolan program_size)
+  math(EXPR install_size_limit "(${program_size} / 512 + 1) * 4")
+endif()
 function(run_install_of build workdir destdir install_prefix result_var output_var)
   execute_process(COMMAND sh -c [[
                             umask 077 && ulimit -f "$1" || exit

@@ -35,23 +35,17 @@ function(make_outside_file path text)
   execute_process(COMMAND touch -d "2001-02-03 04:05:06" ${path})
 endfunction()
 
-# A socket at `path`, made by whichever of the usual script languages is there; bound by its
-# name in its folder, as a socket's address holds at most 107 bytes.
+# A socket at `path`, made by perl (its base, with Socket, is in every Debian system); bound
+# by its name in its folder, as a socket's address holds at most 107 bytes.
 function(make_socket path)
-  find_program(PYTHON3 python3)
-  find_program(PERL perl)
-  if(PYTHON3)
-    set(command ${PYTHON3} -c "import socket, sys\nsocket.socket(socket.AF_UNIX).bind(sys.argv[1])")
-  elseif(PERL)
-    set(command ${PERL} -MSocket -e "socket(S, PF_UNIX, SOCK_STREAM, 0) && bind(S, pack_sockaddr_un(\$ARGV[0])) || die")
-  else()
-    message(FATAL_ERROR "neither python3 nor perl is there to make a socket")
-  endif()
   get_filename_component(dir ${path} DIRECTORY)
   get_filename_component(name ${path} NAME)
-  execute_process(COMMAND ${command} ${name} WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc)
+  execute_process(COMMAND perl -MSocket -e
+                          "socket(S, PF_UNIX, SOCK_STREAM, 0) && bind(S, pack_sockaddr_un(\$ARGV[0])) || die"
+                          ${name}
+                  WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT EXISTS ${path})
-    message(FATAL_ERROR "cannot make a socket at ${path}")
+    message(FATAL_ERROR "cannot make a socket at ${path} (${rc})")
   endif()
 endfunction()
 
@@ -70,8 +64,8 @@ function(make_special kind path)
   endif()
 endfunction()
 
-# A device node can be made by root where the system lets it; elsewhere a link to a device
-# stands for it.
+# A device node can be made by root where the system lets it; links to devices are tried
+# everywhere.
 file(REMOVE_RECURSE ${outside})
 file(MAKE_DIRECTORY ${outside})
 execute_process(COMMAND mknod ${outside}/device c 1 3 RESULT_VARIABLE no_device OUTPUT_QUIET
@@ -83,9 +77,9 @@ else()
   message(STATUS "no device node made here: links to /dev/null stand for them")
 endif()
 
-# What stands in the place before the reinstall (the edited database in its own place unless
-# the case puts something else there) | the place | refused, or the backup that must hold the
-# edited bytes ("-": no backup).
+# What stands in the place before the reinstall (the edited database, or an emptied one where
+# a backup name is taken, in its own place unless the case puts something else there) | the
+# place | refused, or the backup that must hold the database's bytes ("-": no backup).
 set(cases
     "folder|${database}|refused"
     "link to a folder outside|${database}|refused"
@@ -124,7 +118,8 @@ foreach(case IN LISTS cases)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
   endif()
-  # An emptied database where a backup name is taken: a FIFO or device there is as long.
+  # A FIFO or a device node in a backup's name is as long as an emptied database, which a
+  # comparison that looks at lengths first would go on to open.
   set(database_bytes "${edit}")
   if(kind MATCHES "backup's name$")
     set(database_bytes "")
