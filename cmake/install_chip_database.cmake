@@ -8,6 +8,9 @@
 # be a device or never end, and an install by root must neither read nor write there) and
 # stopped the install at a folder, a FIFO, a socket or a device node there. A backup name
 # taken by anything but a regular file is passed over, unopened.
+# The install runs its scripts under CMake's oldest policies, where a quoted name in if()
+# would be read as a variable's; this script's own policies end with it.
+cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/install_places.cmake)
 pyrolan_install_path(Pyrolan.Dat installed)
 get_filename_component(dir "${installed}" DIRECTORY)

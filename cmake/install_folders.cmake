@@ -15,6 +15,9 @@
 #
 # Paths are never put into a CMake list, which would split them at a ';' that CMake's own
 # install rules keep in a name.
+# The install runs its scripts under CMake's oldest policies, where a quoted name in if()
+# would be read as a variable's; this script's own policies end with it.
+cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/install_places.cmake)
 
 set(taken "")

@@ -2,6 +2,8 @@
 # CMake installs it. file(INSTALL) takes a relative destination below the folder the install
 # runs in (CMAKE_CURRENT_BINARY_DIR of the install script), and puts DESTDIR in front of the
 # absolute destination as it stands, so that a relative DESTDIR is again below that folder.
+# Its functions keep the policies they are defined under, whatever script includes this one.
+cmake_policy(VERSION 3.25)
 
 # The full path of `place` (relative to the install prefix, or absolute) as the install
 # writes it, into the variable named by `out`.
