@@ -1,12 +1,16 @@
 # Installs the shipped chip database beside the program, run by `cmake --install` with
 # PYROLAN_SHIPPED_DATABASE naming the build's Pyrolan.Dat. The chip database editor saves the
-# installed file in place, so a file there whose bytes differ from the shipped one holds the
-# user's chips: before the shipped file replaces it, its bytes are copied to Pyrolan.Dat.bak
-# (or, when that name holds other bytes already, to the first free Pyrolan.Dat.bak.N), and the
-# install says where. A link in its place is replaced by the shipped file, never written
-# through: what it points at may lie anywhere, and an install by root must not write there;
-# the bytes it reaches are kept as a file's are. (A folder in its place, or a link to one,
-# stops the install before this step.)
+# installed file in place, so a regular file there whose bytes differ from the shipped one
+# holds the user's chips: before the shipped file replaces it, its bytes are copied to
+# Pyrolan.Dat.bak (or, when that name holds other bytes already, to the first free
+# Pyrolan.Dat.bak.N), and the install says where. Only regular files are read: the folder step
+# before this one has replaced a link in its place unread (what it points at may lie anywhere,
+# be a device or never end, and an install by root must neither read nor write there) and
+# stopped the install at a folder, a FIFO, a socket or a device node there. A backup name
+# taken by anything but a regular file is passed over, unopened.
+# The install runs its scripts under CMake's oldest policies, where a quoted name in if()
+# would be read as a variable's; this script's own policies end with it.
+cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/install_places.cmake)
 pyrolan_install_path(Pyrolan.Dat installed)
 get_filename_component(dir "${installed}" DIRECTORY)
@@ -21,15 +25,17 @@ function(same_bytes a b out)
   endif()
 endfunction()
 
-if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
+pyrolan_place_kind("${installed}" kind)
+if(kind STREQUAL "file")
   same_bytes("${installed}" "${PYROLAN_SHIPPED_DATABASE}" unchanged)
   if(NOT unchanged)
     # An earlier backup is never replaced; one that holds these very bytes serves again.
     set(backup "${installed}.bak")
     set(n 0)
     set(kept OFF)
-    while(EXISTS "${backup}" OR IS_SYMLINK "${backup}")
-      if(NOT IS_DIRECTORY "${backup}" AND NOT IS_SYMLINK "${backup}")
+    pyrolan_place_kind("${backup}" kind)
+    while(NOT kind STREQUAL "none")
+      if(kind STREQUAL "file")
         same_bytes("${installed}" "${backup}" kept)
         if(kept)
           break()
@@ -37,6 +43,7 @@ if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
       endif()
       math(EXPR n "${n} + 1")
       set(backup "${installed}.bak.${n}")
+      pyrolan_place_kind("${backup}" kind)
     endwhile()
     if(NOT kept)
       file(COPY_FILE "${installed}" "${backup}" RESULT copy_error)
@@ -55,10 +62,6 @@ if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
     # The shipped file replaces it even when both carry the same time.
     file(REMOVE "${installed}")
   endif()
-endif()
-# A link goes whatever it points at: the shipped file takes its place.
-if(IS_SYMLINK "${installed}")
-  file(REMOVE "${installed}")
 endif()
 # file(INSTALL) puts DESTDIR in front by itself; "/." keeps the prefix "/" (which the install
 # script hands on as "") a folder, as CMake's own rules do.

@@ -5,9 +5,11 @@
 # does, every folder it makes with mode 755 under umask 077, and keep the user's edited chip
 # database beside the shipped one when it installs again.
 #
-# Every relative name begins with "proc/": an install that took it from the filesystem's root
-# would meet /proc, where no one can make a folder, and fail there, so that this test never
-# makes anything outside its own folder.
+# Names with a ';' in them are taken whole, as CMake's own install rules take them.
+#
+# Every relative name, and every part of a name after a ';', begins with "proc/": an install
+# that took it from the filesystem's root would meet /proc, where no one can make a folder, and
+# fail there, so that this test never makes anything outside its own folder.
 #   cmake -DBUILD_DIR=... -DOUTPUT_DIR=... -DRULES_DIR=... -DRULE_SOURCE=... -DSOURCE_DIR=...
 #         -DSTAGE=... -P install_places_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -22,15 +24,14 @@ function(case_folder dir)
   file(CHMOD ${dir} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 endfunction()
 
-# Every folder below `dir` has mode 755, `dir` itself 750, each file 644 but those named in
-# ARGN, which have 755.
-function(expect_modes dir what)
-  file(GLOB_RECURSE paths LIST_DIRECTORIES true ${dir}/*)
-  foreach(path ${dir} ${paths})
-    list(FIND ARGN "${path}" program)
+# Every folder below `dir` has mode 755, `dir` itself 750, each file 644 but `program` (none
+# when empty), which has 755.
+function(expect_modes dir what program)
+  paths_below("${dir}" paths)
+  foreach(path IN LISTS dir paths)
     if(path STREQUAL dir)
       set(expected 750)
-    elseif(IS_DIRECTORY "${path}" OR program GREATER -1)
+    elseif(IS_DIRECTORY "${path}" OR path STREQUAL program)
       set(expected 755)
     else()
       set(expected 644)
@@ -43,6 +44,19 @@ function(expect_modes dir what)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# The fields of a case of the tables below, into the variables named: the case's text with
+# "|" between its fields, a ';' in a field standing as "\;" in the table.
+function(case_fields case)
+  string(REPLACE ";" "\\;" case "${case}")
+  string(REPLACE "|" ";" case "${case}")
+  set(i 0)
+  foreach(name IN LISTS ARGN)
+    list(GET case ${i} field)
+    set(${name} "${field}" PARENT_SCOPE)
+    math(EXPR i "${i} + 1")
+  endforeach()
+endfunction()
+
 # The project's install, case by case: DESTDIR (none when empty) | prefix | the folder that
 # must receive the program, "@" standing for the folder the install runs in.
 set(cases
@@ -52,14 +66,15 @@ set(cases
     "proc/st age|/opt/pyrolan a|@/proc/st age/opt/pyrolan a"
     "proc/st age|proc/rel p|@/proc/st age@/proc/rel p"
     # "rel p" is made too, as mkdir walks the path.
-    "|proc/rel p/../pyrolan|@/proc/pyrolan")
+    "|proc/rel p/../pyrolan|@/proc/pyrolan"
+    "@/sta\;proc/ge|/opt/pyrolan a|@/sta\;proc/ge/opt/pyrolan a"
+    "@/stage a|/opt/py\;proc/rolan|@/stage a/opt/py\;proc/rolan"
+    "|proc/rel blank\;proc/semi|@/proc/rel blank\;proc/semi"
+    "proc/st\;proc/age|proc/rel\;proc/p|@/proc/st\;proc/age@/proc/rel\;proc/p")
 set(n 0)
 foreach(case IN LISTS cases)
   math(EXPR n "${n} + 1")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 destdir)
-  list(GET case 1 install_prefix)
-  list(GET case 2 expected)
+  case_fields("${case}" destdir install_prefix expected)
   set(what "DESTDIR \"${destdir}\", prefix \"${install_prefix}\"")
   if(destdir STREQUAL "" AND IS_ABSOLUTE "${RULES_DIR}")
     message(STATUS "not tried without DESTDIR: the rule folder ${RULES_DIR} is absolute")
@@ -111,31 +126,30 @@ endforeach()
 set(cases
     "/etc/udev/rules.d|proc/st age|/opt/pyrolan|@/proc/st age/etc/udev/rules.d"
     "/etc/udev/rules.d|@/stage|proc/rel p|@/stage/etc/udev/rules.d"
-    "udev rules/rules.d||proc/rel p|@/proc/rel p/udev rules/rules.d")
+    "udev rules/rules.d||proc/rel p|@/proc/rel p/udev rules/rules.d"
+    "/etc/ud\;proc/ev/rules.d|@/stage|/opt/pyrolan|@/stage/etc/ud\;proc/ev/rules.d"
+    "udev\;proc/rules||proc/rel p|@/proc/rel p/udev\;proc/rules")
 set(fixture ${STAGE}/fixture)
 file(MAKE_DIRECTORY ${fixture})
 file(WRITE ${fixture}/CMakeLists.txt [=[
 cmake_minimum_required(VERSION 3.25)
 project(RuleFolder NONE)
-set(installed_files "${RULES}/70-pyrolan.rules")
+string(REPLACE ";" "\\;" rules_dir "${RULES}")
+set(installed_files "${rules_dir}/70-pyrolan.rules")
 install(CODE "set(PYROLAN_INSTALLED_FILES [==[${installed_files}]==])")
 install(SCRIPT "${SOURCE_DIR}/cmake/install_folders.cmake")
 install(FILES "${RULE_SOURCE}" DESTINATION "${RULES}")
 ]=])
 foreach(case IN LISTS cases)
   math(EXPR n "${n} + 1")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 rules_dir)
-  list(GET case 1 destdir)
-  list(GET case 2 install_prefix)
-  list(GET case 3 expected)
+  case_fields("${case}" rules_dir destdir install_prefix expected)
   set(what "rule folder \"${rules_dir}\", DESTDIR \"${destdir}\", prefix \"${install_prefix}\"")
   set(workdir ${STAGE}/case-${n})
   case_folder(${workdir})
   string(REPLACE "@" "${workdir}" expected "${expected}")
   string(REPLACE "@" "${workdir}" destdir "${destdir}")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${fixture} -B ${STAGE}/fixture-${n}
-                          -DRULES=${rules_dir} -DSOURCE_DIR=${SOURCE_DIR}
+                          "-DRULES=${rules_dir}" -DSOURCE_DIR=${SOURCE_DIR}
                           -DRULE_SOURCE=${RULE_SOURCE}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
@@ -147,7 +161,7 @@ foreach(case IN LISTS cases)
   elseif(NOT EXISTS "${expected}/70-pyrolan.rules")
     fail("${what}: no ${expected}/70-pyrolan.rules:\n${output}")
   endif()
-  expect_modes(${workdir} "${what}")
+  expect_modes(${workdir} "${what}" "")
 endforeach()
 
 if(failures)
