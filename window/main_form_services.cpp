@@ -133,33 +133,66 @@ void TForm1::LoadHexView(TMemoryStream& stream, uint64_t count) {
     hexViewLoaded_ = static_cast<int32_t>(bytes);
 }
 
+namespace {
+
+// The image's length in the view when the image ended inside the bytes the view was loaded
+// with, which showed 0xFF padding (or older bytes) behind it. Every byte up to the larger of
+// the loaded size and the chip's capacity counts, as the bytes of a typed-over view do. Behind
+// that bound, padding that inserted bytes pushed there is no image: such a byte lay behind the
+// image's end at the load, shift places earlier, and still equals the byte the buffer holds
+// there. The image ends after the last byte behind the bound that is not such padding, one
+// typed there or pushed from inside the image.
+int64_t ImageInView(TOrixHexEditorEx& editor, int64_t size, const uint8_t* loadedBytes,
+                    int64_t loaded, int64_t imageLength, int64_t capacity) {
+    const int64_t bound = std::max(loaded, capacity);
+    if (size <= bound) return size;
+    const int64_t shift = size - loaded;
+    const int64_t pushedFrom = std::max(bound, imageLength + shift);
+    const uint8_t* bytes = editor.GetFastPointer(0, static_cast<int32_t>(size));
+    int64_t end = size;
+    while (end > pushedFrom && bytes[end - 1] == loadedBytes[end - 1 - shift]) --end;
+    return end;
+}
+
+} // namespace
+
 void TForm1::TakeHexViewEdits() {
     // The view's own flag: GetModified reads false for a view whose every byte was deleted,
     // and that edit must reach the buffer like any other delete.
     if (!FlashEditor->ModifiedFlag()) return;
     // The view stands in for the first bytes of the buffer it was loaded with, the chip's
-    // part of an opened image that may be larger; a fill past the chip loads more. Every byte
-    // it holds now goes into the buffer, and the image's bytes behind the loaded part follow
-    // them: typed bytes keep the rest of the image, bytes inserted or deleted in the view move
-    // it. Nothing goes past the buffer's end.
-    const int64_t capacity = kImageBufferSize;
-    const int64_t view = std::clamp<int64_t>(FlashEditor->GetDataSize(), 0, capacity);
-    const int64_t loaded = std::clamp<int64_t>(hexViewLoaded_, 0, capacity);
-    const int64_t rest = std::max<int64_t>(0, State.DataLength - loaded);
-    const int64_t moved = std::min(rest, capacity - view);
+    // part of an opened image that may be larger; a fill past the chip loads more. The view's
+    // bytes go into the buffer, and the image's bytes behind the loaded part follow them:
+    // typed bytes keep the rest of the image, bytes inserted or deleted in the view move it.
+    // Nothing goes past the buffer's end.
+    const int64_t bufferSize = kImageBufferSize;
+    const int64_t view = std::clamp<int64_t>(FlashEditor->GetDataSize(), 0, bufferSize);
+    const int64_t loaded = std::clamp<int64_t>(hexViewLoaded_, 0, bufferSize);
+    const int64_t image = std::max<int64_t>(0, State.DataLength);
     uint8_t* buffer = State.ImageBuffer.get();
-    if (moved > 0 && view != loaded)
-        std::memmove(buffer + view, buffer + loaded, static_cast<size_t>(moved));
-    FlashEditor->ReadBuffer(buffer, 0, static_cast<int32_t>(view));
+    int64_t length = 0;
+    if (image >= loaded) {
+        const int64_t moved = std::min(image - loaded, bufferSize - view);
+        if (moved > 0 && view != loaded)
+            std::memmove(buffer + view, buffer + loaded, static_cast<size_t>(moved));
+        length = view + moved;
+    } else {
+        // Padding that an insert pushed past the chip is no image: a chip that holds the
+        // image is not asked to take more. The buffer still holds what the view was loaded
+        // with, which tells the pushed padding apart.
+        const int64_t capacity = std::min<int64_t>(State.SelectedChip().Capacity, bufferSize);
+        length = ImageInView(*FlashEditor, view, buffer, loaded, image, capacity);
+    }
+    const int64_t taken = std::min(view, length);
+    FlashEditor->ReadBuffer(buffer, 0, static_cast<int32_t>(taken));
     // Bytes that deleting left behind the new end, up to the end of the image or of what the
     // view stood for (loaded over old bytes behind a shorter image), are no data any more.
-    const int64_t length = view + moved;
-    const int64_t vacatedEnd = std::max<int64_t>(State.DataLength, loaded);
+    const int64_t vacatedEnd = std::max(image, loaded);
     if (length < vacatedEnd) std::fill(buffer + length, buffer + vacatedEnd, uint8_t{0xFF});
     State.DataLength = static_cast<int32_t>(length);
+    // The view shows what the buffer took: not the padding pushed out of the image, nor bytes
+    // pushed past the buffer's end by an insert into a full one.
+    if (FlashEditor->GetDataSize() > taken) FlashEditor->SetDataSize(static_cast<int32_t>(taken));
     FlashEditor->SetModified(false);
-    hexViewLoaded_ = static_cast<int32_t>(view);
-    // A view grown past the buffer (bytes inserted into a full one) shows what the buffer
-    // could take.
-    if (FlashEditor->GetDataSize() > view) ReloadHexView(static_cast<uint32_t>(view));
+    hexViewLoaded_ = static_cast<int32_t>(taken);
 }

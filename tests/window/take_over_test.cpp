@@ -167,6 +167,20 @@ protected:
         }));
     }
     int Questions() const { return Shown(MsgFileTooLarge); }
+    // What the way left outside the buffer: the saved file, Verify's log line, and for Write
+    // and Auto the length question and the chip; image is the buffer's part the chip takes.
+    void ExpectWayDone(Way way, const std::string& image, bool asks) {
+        if (way == Way::Save) {
+            EXPECT_TRUE(ReadFile("out.bin") == Padded(image, 4096));
+        }
+        if (way == Way::Verify) {
+            EXPECT_TRUE(f().LogLines().value(0).endsWith("Verify Complete!"));
+        }
+        if (Writes(way)) {
+            EXPECT_EQ(Questions(), asks ? 1 : 0) << "the length question";
+            EXPECT_TRUE(Chip() == Padded(image, 4096)) << "the chip holds the image";
+        }
+    }
     // The view shows what the buffer holds, and holds nothing that is not taken over: its own
     // change flag is clear, also when it holds no byte.
     void ExpectViewIsBuffer() {
@@ -200,16 +214,7 @@ TEST_F(TakeOverTest, AnOpenedImageKeepsItsLengthAtEveryWayIn) {
             EXPECT_EQ(f().State.DataLength, LengthAfter(w.way, size, 4096));
             EXPECT_TRUE(Buffer(size) == image) << "the buffer holds the image";
             ExpectViewIsBuffer();
-            if (w.way == Way::Save) {
-                EXPECT_TRUE(ReadFile("out.bin") == Padded(image, 4096));
-            }
-            if (w.way == Way::Verify) {
-                EXPECT_TRUE(f().LogLines().value(0).endsWith("Verify Complete!"));
-            }
-            if (Writes(w.way)) {
-                EXPECT_EQ(Questions(), size > 4096 ? 1 : 0) << "the length question";
-                EXPECT_TRUE(Chip() == Padded(image, 4096)) << "the chip holds the image";
-            }
+            ExpectWayDone(w.way, image, size > 4096);
             if (!ChangesChip(w.way)) continue;
             // Auto on the chip changed to.
             Socket(8192, kId8K);
@@ -311,9 +316,10 @@ std::string StartName(const ViewStart& start) {
 // A byte inserted into the view, deleted from it, or every byte deleted, moves the rest of
 // the image with it at every way in: an image larger than the view loses no byte behind the
 // view and keeps no stale one, every byte the edit vacates up to the end of the image or of
-// what the view stood for is 0xFF, and an edit that leaves no data leaves an empty buffer,
-// which Write, Verify and Auto refuse. The view goes on standing for the bytes it holds: a
-// byte typed afterwards is taken over in its place.
+// what the view stood for is 0xFF, a byte pushed past the chip from behind the image's end is
+// no image byte, and an edit that leaves no data leaves an empty buffer, which Write, Verify
+// and Auto refuse. The view goes on standing for the bytes it holds: a byte typed afterwards
+// is taken over in its place.
 TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
     StartWithChips();
     for (const WayName& w : kWays) {
@@ -343,6 +349,9 @@ TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
                     Type(0x10, "A5");
                     f().FlashEditor->SetInsertMode(false);
                     expected.insert(0x10, 1, '\xA5');
+                    // Behind an image that ended inside the view, the byte pushed past the
+                    // chip was no image byte.
+                    if (length < 4096) expected.resize(4096);
                     break;
                 case Edit::Delete:
                     f().FlashEditor->SetSelStart(0x10);
@@ -411,6 +420,212 @@ TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
                 ExpectViewIsBuffer();
             }
         }
+    }
+}
+
+// Where the image comes from before the view is edited: an opened file, a read of a chip
+// whose tail is blank (0xFF), or a fill that makes the view the image's size.
+enum class Source { Open, Read, Fill };
+
+struct PaddedStart {
+    Source source;
+    uint32_t size;
+};
+
+const PaddedStart kPaddedStarts[] = {
+    {Source::Open, 0},    {Source::Open, 1},    {Source::Open, 2}, {Source::Open, 4095},
+    {Source::Open, 4096}, {Source::Open, 4097}, {Source::Read, 2}, {Source::Read, 4094},
+    {Source::Fill, 4095}, {Source::Fill, 4097},
+};
+
+std::string PaddedStartName(const PaddedStart& start) {
+    const char* source = start.source == Source::Open   ? "opened"
+                         : start.source == Source::Read ? "read"
+                                                        : "filled";
+    return std::string(source) + " image of " + std::to_string(start.size);
+}
+
+enum class PadEdit { InsertAtStart, InsertAtEnd, TypedThenPushed, DeleteAtStart };
+
+struct PadEditName {
+    PadEdit edit;
+    const char* name;
+};
+
+const PadEditName kInsertAtStart{PadEdit::InsertAtStart, "inserted at 0"};
+const PadEditName kPadEdits[] = {
+    {PadEdit::InsertAtEnd, "inserted behind the view's last byte"},
+    {PadEdit::TypedThenPushed, "inserted before the view's last byte, then one at 0"},
+    {PadEdit::DeleteAtStart, "deleted at 0"},
+};
+
+// The bytes the view shows, each with whether it is image (i) or the padding behind the
+// image's end (p); edits move both alike.
+struct ShownBytes {
+    std::string bytes, kinds;
+    void Insert(size_t at, char byte) {
+        bytes.insert(at, 1, byte);
+        kinds.insert(at, 1, 'i');
+    }
+    void Erase(size_t at) {
+        bytes.erase(at, 1);
+        kinds.erase(at, 1);
+    }
+};
+
+class PaddedTakeOverTest : public TakeOverTest {
+protected:
+    // Brings the image in, edits the view in insert mode, takes the edits over on the way in
+    // and checks that the image holds every image byte and typed byte but no padding pushed
+    // past the chip, and that Write asks about the length only for image beyond the chip.
+    void Check(const WayName& w, const PaddedStart& start, const PadEditName& e) {
+        SCOPED_TRACE(std::string(w.name) + ", " + PaddedStartName(start) + ", " + e.name);
+        PickModel(0);
+        Socket(4096, kId4K);
+        boxes_.clear();
+        std::fill_n(f().State.ImageBuffer.get(), 0x4000, uint8_t{0xFF});
+        std::string image = Image(start.size);
+        switch (start.source) {
+        case Source::Open:
+            Open(image);
+            break;
+        case Source::Read:
+            Emu().SetMemory(std::vector<unsigned char>(4096, 0xFF));
+            Emu().SetMemory(std::vector<unsigned char>(image.begin(), image.end()));
+            f().R1->trigger();
+            ASSERT_EQ(f().State.DataLength, static_cast<int32_t>(start.size));
+            Emu().SetMemory(std::vector<unsigned char>(4096, 0xFF));
+            break;
+        case Source::Fill:
+            image.assign(start.size, '\x5A');
+            Fill(0, start.size - 1);
+            break;
+        }
+        const uint32_t shown = static_cast<uint32_t>(f().FlashEditor->GetDataSize());
+        ShownBytes view{Padded(image, std::max(start.size, shown)), std::string(start.size, 'i')};
+        view.kinds.resize(view.bytes.size(), 'p');
+        ASSERT_TRUE(View() == view.bytes.substr(0, shown));
+        f().FlashEditor->SetInsertMode(true);
+        const auto insert = [&](uint32_t at, const char* digits) {
+            Type(static_cast<int32_t>(at), digits);
+            view.Insert(at, static_cast<char>(std::stoi(digits, nullptr, 16)));
+        };
+        switch (e.edit) {
+        case PadEdit::InsertAtStart:
+            insert(0, "33");
+            break;
+        case PadEdit::InsertAtEnd:
+            f().FlashEditor->SetSelStart(0);
+            QTest::keyClick(f().FlashEditor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(f().FlashEditor, "33");
+            view.Insert(shown, '\x33');
+            break;
+        case PadEdit::TypedThenPushed:
+            insert(shown - 1, "33");
+            insert(0, "44");
+            break;
+        case PadEdit::DeleteAtStart:
+            f().FlashEditor->SetSelStart(0);
+            QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+            view.Erase(0);
+            break;
+        }
+        f().FlashEditor->SetInsertMode(false);
+        ASSERT_TRUE(f().FlashEditor->ModifiedFlag());
+        ASSERT_TRUE(View() == view.bytes.substr(0, View().size()));
+        // The view's bytes up to the chip's capacity count; behind it the image runs up to its
+        // last image or typed byte.
+        const size_t last = view.kinds.find_last_not_of('p');
+        const size_t length = std::max<size_t>(std::min<size_t>(view.bytes.size(), 4096),
+                                               last == std::string::npos ? 0 : last + 1);
+        std::string expected = view.bytes.substr(0, length);
+        if (w.way == Way::Verify) {
+            const std::string chip = Padded(expected, 4096);
+            Emu().SetMemory(std::vector<unsigned char>(chip.begin(), chip.end()));
+        }
+
+        Run(w.way);
+        const bool asks = expected.size() > 4096;
+        if (w.way == Way::Fill) {
+            expected.resize(0x3000, '\xFF');
+            expected += '\x5A';
+        }
+        EXPECT_EQ(f().State.DataLength,
+                  LengthAfter(w.way, static_cast<uint32_t>(expected.size()), 0));
+        EXPECT_TRUE(Buffer(0x4000) == Padded(expected, 0x4000))
+            << "the buffer holds the edited image, 0xFF behind it";
+        ExpectViewIsBuffer();
+        ExpectWayDone(w.way, expected, asks);
+        if (!ChangesChip(w.way)) return;
+        // Write on the chip changed to.
+        Socket(8192, kId8K);
+        boxes_.clear();
+        f().W1->trigger();
+        EXPECT_TRUE(f().LogLines().value(0).endsWith("Write Complete!"));
+        EXPECT_EQ(Questions(), 0) << "the length question";
+        EXPECT_TRUE(Chip() == Padded(expected, 8192)) << "the new chip holds the image";
+    }
+};
+
+// An image that ends inside the view is shown with 0xFF padding up to the chip's capacity. A
+// byte inserted at the view's start pushes that padding past the chip: at every way in, the
+// pushed padding is no image, so an image that fits the chip stays within it and Write and
+// Auto ask no question about the length; a full chip's image grows and is asked about.
+TEST_F(PaddedTakeOverTest, PaddingAnInsertPushesPastTheChipIsNoImage) {
+    StartWithChips();
+    for (const WayName& w : kWays)
+        for (const PaddedStart& start : kPaddedStarts) Check(w, start, kInsertAtStart);
+}
+
+// A byte typed behind the view's last byte, or typed into the padding and then pushed past
+// the chip, is image and is asked about; a deleted byte leaves the padding where it was.
+TEST_F(PaddedTakeOverTest, BytesTypedIntoThePaddingStayImage) {
+    StartWithChips();
+    for (const WayName& w : {kWays[0], kWays[1], kWays[5]})
+        for (const PaddedStart& start : kPaddedStarts)
+            for (const PadEditName& e : kPadEdits) Check(w, start, e);
+}
+
+// After the pushed padding was dropped, the view shows the chip's bytes again, so a byte
+// typed over one of them is taken over without asking either.
+TEST_F(TakeOverTest, ATypedByteAfterAnInsertIntoPaddingAsksNothing) {
+    StartWithChips();
+    const std::string image = Image(2);
+    Open(image);
+    f().FlashEditor->SetInsertMode(true);
+    Type(0, "33");
+    f().FlashEditor->SetInsertMode(false);
+    Run(Way::Save);
+    ASSERT_EQ(f().State.DataLength, 4096);
+    EXPECT_EQ(f().FlashEditor->GetDataSize(), 4096);
+    Type(0, "44");
+    Run(Way::Write);
+    const std::string expected = Padded("\x44" + image, 4096);
+    EXPECT_EQ(f().State.DataLength, 4096);
+    EXPECT_EQ(Questions(), 0) << "the length question";
+    EXPECT_TRUE(Chip() == expected);
+    EXPECT_TRUE(Buffer(0x4000) == Padded(expected, 0x4000));
+    ExpectViewIsBuffer();
+}
+
+// A view loaded with no byte (no chip selected) stands for none of the image: a byte typed
+// into it goes in front of the image, which keeps every byte.
+TEST_F(TakeOverTest, AByteTypedIntoAViewLoadedEmptyGoesBeforeTheImage) {
+    WriteSettings("[DEVICE]\nLANGU=2\n");
+    Start();
+    for (const uint32_t size : {0u, 2u, 4097u}) {
+        SCOPED_TRACE("image of " + std::to_string(size));
+        const std::string image = Image(size);
+        Open(image);
+        ASSERT_EQ(f().FlashEditor->GetDataSize(), 0);
+        f().FlashEditor->SetInsertMode(true);
+        QTest::keyClicks(f().FlashEditor, "33");
+        f().FlashEditor->SetInsertMode(false);
+        ASSERT_EQ(f().FlashEditor->GetDataSize(), 1);
+        Run(Way::Save);
+        EXPECT_EQ(f().State.DataLength, static_cast<int32_t>(size + 1));
+        EXPECT_TRUE(Buffer(size + 1) == "\x33" + image);
+        ExpectViewIsBuffer();
     }
 }
 
