@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -60,7 +61,7 @@ void CheckQueue(const std::string& name, bool mayRefuse) {
 // queue; empty when it cannot.
 std::string MakeQueueDrawingFile() {
     std::string pattern = QDir::tempPath().toStdString() + "/pyrolan-print-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return {};
     ::close(fd);
     return pattern;
