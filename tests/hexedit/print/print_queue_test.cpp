@@ -308,7 +308,7 @@ TEST_F(PrintQueue, AnAbandonedDocumentLeavesNoJob) {
         own.BeginDoc();
         own.Canvas().TextAt(100, 100, "never printed");
     }
-    const TPrintHostRun run = RunPrintHost("queue:PDFQ");
+    const TPrintHostRun run = RunPrintHost(ExitingHostArguments("queue:PDFQ"));
     EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     // A job would be listed at once: the scheduler takes it before the submission returns.
