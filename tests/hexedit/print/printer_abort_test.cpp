@@ -581,7 +581,7 @@ TEST(PrinterThreads, ThreadsPrintAtOnce) {
     TestApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    constexpr int kThreads = 2, kDocuments = 200;
+    constexpr int kThreads = 8, kDocuments = 60;
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -620,7 +620,7 @@ TEST(PrinterThreads, AProcessEndingWhileThreadsPrintAbandonsEveryDocument) {
     TestApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const TPrintHostRun run = RunPrintHost({"exit-while-threads-print", dir.path(), "300"});
+    const TPrintHostRun run = RunPrintHost({"exit-while-threads-print", dir.path(), "8", "100"});
     EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");

@@ -124,18 +124,19 @@ int AfterAThreadEnded(const QStringList& arguments) {
     return ExitCode();
 }
 
-// Two threads each begin as many documents as told on printer objects of their own and stay
-// with them open; the first thread then ends the process: arguments the folder to print into
-// and the count.
+// Threads each begin as many documents as told on printer objects of their own and stay with
+// them open; the first thread then ends the process: arguments the folder to print into, the
+// number of threads and the count of documents for each.
 int ExitWhileThreadsPrint(const QStringList& arguments) {
     const QString folder = arguments.value(0);
-    const int count = arguments.value(1).toInt();
+    const int threads = arguments.value(1).toInt();
+    const int count = arguments.value(2).toInt();
     // Never deleted: the process ends with it.
     [[maybe_unused]] static QApplication* app = new QApplication(gArgc, gArgv);
     std::mutex lock;
     std::condition_variable changed;
     int begun = 0;
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < threads; ++t) {
         std::thread([&, t] {
             for (int k = 0; k < count; ++k)
                 BeginOnALeakedPrinter(QString("%1/t%2-%3.pdf").arg(folder).arg(t).arg(k));
@@ -147,7 +148,7 @@ int ExitWhileThreadsPrint(const QStringList& arguments) {
         }).detach();
     }
     std::unique_lock<std::mutex> held(lock);
-    changed.wait(held, [&] { return begun == 2; });
+    changed.wait(held, [&] { return begun == threads; });
     held.unlock();
     std::exit(ExitCode());
 }
