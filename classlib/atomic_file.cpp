@@ -75,7 +75,8 @@ TAtomicFile::TAtomicFile(const std::string& fileName)
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string pattern = folder + "." + base + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    // Closed on exec: a program started meanwhile must not hold the file that becomes the user's.
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return;
     temp_ = pattern;
     mode_t mode;

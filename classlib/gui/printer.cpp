@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -60,11 +64,26 @@ void CheckQueue(const std::string& name, bool mayRefuse) {
 // queue; empty when it cannot.
 std::string MakeQueueDrawingFile() {
     std::string pattern = QDir::tempPath().toStdString() + "/pyrolan-print-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return {};
     ::close(fd);
     return pattern;
 }
+
+// Held while the list of running documents, the registrations below or a document's members
+// change, and while a document is ended or abandoned: the thread that began a document cannot
+// let go of its fonts while another thread ends it, nor two threads' documents meet in the list.
+// Never destroyed, as the list.
+std::mutex& DocumentsLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+// A forked child has only the thread that forked: the lock, held by another thread at the fork,
+// would stay held in the child for good. The fork waits for it instead.
+const bool gLockForkSafe =
+    ::pthread_atfork([] { DocumentsLock().lock(); }, [] { DocumentsLock().unlock(); },
+                     [] { DocumentsLock().unlock(); }) == 0;
 
 // Never destroyed: printer objects take their documents off the list also while the process
 // exits, when the statics made after the list are already gone.
@@ -98,13 +117,32 @@ const QCoreApplication* gPostRoutineOf = nullptr;
 // before any static object, and before any function registered with std::atexit runs. So a
 // printer object that is a static, or that a static owns, finds its document abandoned however
 // late it was made, and one guard serves them all.
+//
+// In another thread it abandons the documents that thread began: a thread ending by itself (or
+// calling std::exit) destroys its thread_local objects before Qt lets go of the thread's fonts.
+// A thread that Qt runs lets go of them earlier, but only after it says it has finished: such a
+// thread abandons its documents then. (The first thread's end is the process's.)
 struct TPrinter::TExitGuard {
+    QMetaObject::Connection threadFinished;
+    TExitGuard() {
+        if (::gettid() != ::getpid())
+            threadFinished = QObject::connect(QThread::currentThread(), &QThread::finished,
+                                              &AbandonThreadDocuments);
+    }
+    TExitGuard(const TExitGuard&) = delete;
+    TExitGuard& operator=(const TExitGuard&) = delete;
     ~TExitGuard() {
-        if (::gettid() == ::getpid()) AbandonAtExit();
+        QObject::disconnect(threadFinished);
+        if (::gettid() == ::getpid()) {
+            AbandonAtExit();
+        } else {
+            AbandonThreadDocuments();
+        }
     }
 };
 
 bool TPrinter::GuardThisThread() {
+    // Made after Qt's own data of this thread, which its constructor makes: destroyed before it.
     [[maybe_unused]] static thread_local TExitGuard guard;
     return true;
 }
@@ -119,13 +157,16 @@ TPrinter::TPrinter() : printer_(QPrinter::HighResolution) {
 }
 
 TPrinter::~TPrinter() {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
     LeaveInherited();
-    if (!Printing()) return;
+    AbandonLocked();
+}
+
+void TPrinter::AbandonLocked() {
+    if (!RunningLocked()) return;
     if (QCoreApplication::instance()) {
-        try {
-            Abort();
-        } catch (...) {
-        }
+        FinishDrawing();
+        DiscardDocument();
         return;
     }
     // The application is gone with the fonts the device would need to end its pages.
@@ -133,7 +174,7 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::AbandonUnended() {
-    if (!Printing()) return;
+    if (!RunningLocked()) return;
     canvas_.SetPainter(nullptr);
     // Ending the painter would draw with fonts and devices that may be gone: it and the device
     // are let go as they are.
@@ -161,24 +202,41 @@ void TPrinter::LeaveInherited() {
     ForgetDocument();
 }
 
-bool TPrinter::Printing() const {
+bool TPrinter::RunningLocked() const {
     return painter_ && painter_->isActive() && owner_ == ::getpid();
 }
 
+bool TPrinter::Printing() const {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    return RunningLocked();
+}
+
+void TPrinter::CheckRunningLocked(bool drawing) const {
+    if (!RunningLocked()) throw EPrinter("Printer is not currently printing");
+    // Text drawn in another thread would take that thread's fonts into the pages, and they go
+    // with that thread.
+    if (drawing && thread_ != std::this_thread::get_id())
+        throw EPrinter("The document is drawn in the thread that began it");
+}
+
 void TPrinter::AbandonAtExit() {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
     const std::vector<TPrinter*> running = RunningDocuments();
     for (TPrinter* printer : running) printer->AbandonUnended();
 }
 
+void TPrinter::AbandonThreadDocuments() {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    const std::vector<TPrinter*> running = RunningDocuments();
+    for (TPrinter* printer : running)
+        if (printer->thread_ == std::this_thread::get_id()) printer->AbandonLocked();
+}
+
 void TPrinter::AbandonRunningDocuments() {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
     gPostRoutineOf = nullptr;
     const std::vector<TPrinter*> running = RunningDocuments();
-    for (TPrinter* printer : running) {
-        try {
-            if (printer->Printing()) printer->Abort();
-        } catch (...) {
-        }
-    }
+    for (TPrinter* printer : running) printer->AbandonLocked();
 }
 
 bool TPrinter::PrintsToQueue() const {
@@ -217,8 +275,11 @@ void TPrinter::SetPrinterName(const std::string& name) {
 }
 
 void TPrinter::BeginDoc() {
-    if (Printing()) throw EPrinter("Printing in progress");
-    LeaveInherited();
+    {
+        const std::lock_guard<std::mutex> lock(DocumentsLock());
+        if (RunningLocked()) throw EPrinter("Printing in progress");
+        LeaveInherited();
+    }
     std::string queue, temp;
     std::unique_ptr<TAtomicFile> output;
     if (PrintsToQueue()) {
@@ -254,6 +315,15 @@ void TPrinter::BeginDoc() {
         ::unlink(temp.c_str());
         throw EPrinter("Printer selected is not valid");
     }
+    // Documents still running when the process exits are abandoned then, whether or not the
+    // application is destroyed: by the guard of the first thread before any static object is
+    // destroyed, and by the exit handler when another thread ends the process. That handler is
+    // registered once, so it runs before the statics made before it only: a static printer
+    // object made later is destroyed first and abandons its own document itself. (A child
+    // forked from another thread has that thread for its first one.) Another thread's
+    // documents go when it ends.
+    GuardThisThread();
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
     document_ = std::move(document);
     painter_ = std::move(painter);
     temp_ = temp;
@@ -261,15 +331,9 @@ void TPrinter::BeginDoc() {
     queue_ = queue;
     aborted_ = false;
     owner_ = ::getpid();
+    thread_ = std::this_thread::get_id();
     canvas_ = TCanvas(painter_.get());
     RunningDocuments().push_back(this);
-    // Documents still running when the process exits are abandoned then, whether or not the
-    // application is destroyed: by the guard of the first thread before any static object is
-    // destroyed, and by the exit handler when another thread ends the process. That handler is
-    // registered once, so it runs before the statics made before it only: a static printer
-    // object made later is destroyed first and abandons its own document itself. (A child
-    // forked from another thread has that thread for its first one.)
-    GuardThisThread();
     if (!gExitHandlerRegistered) gExitHandlerRegistered = std::atexit(AbandonAtExit) == 0;
     // Documents the host leaves running when its application ends are abandoned then, while
     // the fonts that ending them needs are still there.
@@ -280,7 +344,10 @@ void TPrinter::BeginDoc() {
 }
 
 void TPrinter::NewPage() {
-    if (!Printing()) throw EPrinter("Printer is not currently printing");
+    {
+        const std::lock_guard<std::mutex> lock(DocumentsLock());
+        CheckRunningLocked(true);
+    }
     if (!document_->newPage()) throw EPrinter("Cannot start a new page");
 }
 
@@ -300,7 +367,8 @@ void TPrinter::ForgetDocument() {
 }
 
 void TPrinter::EndDoc() {
-    if (!Printing()) throw EPrinter("Printer is not currently printing");
+    std::unique_lock<std::mutex> lock(DocumentsLock());
+    CheckRunningLocked(false);
     const std::string temp = temp_, queue = queue_;
     const std::unique_ptr<TAtomicFile> output = std::move(output_);
     const std::string title = printer_.docName().toStdString();
@@ -309,6 +377,7 @@ void TPrinter::EndDoc() {
     const QPrinter::DuplexMode duplex = printer_.duplex();
     const bool ended = FinishDrawing();
     ForgetDocument();
+    lock.unlock();
     if (output) {
         // Unless committed, the drawing file goes with the writer.
         if (!ended) throw EPrinter("Printing failed");
@@ -347,13 +416,15 @@ void TPrinter::EndDoc() {
 }
 
 void TPrinter::Abort() {
-    if (!Printing()) throw EPrinter("Printer is not currently printing");
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    CheckRunningLocked(false);
     FinishDrawing();
     DiscardDocument();
 }
 
 TCanvas& TPrinter::Canvas() {
-    if (!Printing()) throw EPrinter("Printer is not currently printing");
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    CheckRunningLocked(true);
     return canvas_;
 }
 

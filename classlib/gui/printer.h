@@ -18,6 +18,12 @@
 // A document still running when the process ends (its application destroyed or not) is
 // abandoned: nothing is printed and its drawing file goes.
 //
+// A document belongs to the thread that began it, whose fonts its pages hold: only that thread
+// draws on it (Canvas and NewPage raise EPrinter in another), while any thread may end or
+// abandon it. When that thread ends with the document still running, the document is abandoned
+// then, in that thread; EndDoc and Abort then raise EPrinter as for no document. Printer
+// objects of different threads print at once.
+//
 // A document belongs to the process that began it. A forked child has a copy of the printer
 // object, but for the child no document runs: it can neither end nor abandon its parent's, and
 // neither its end nor a document of its own removes, writes or puts in place any file of it.
@@ -30,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 class TAtomicFile;
 
@@ -67,7 +74,7 @@ public:
     void Abort();
     // The last document was abandoned by Abort; false again from the next BeginDoc.
     bool Aborted() const { return aborted_; }
-    // A document of this process runs.
+    // A document of this process runs, begun in any thread.
     bool Printing() const;
     // Draws on the page being printed; raises EPrinter when no document runs.
     TCanvas& Canvas();
@@ -78,6 +85,12 @@ public:
     int32_t PixelsPerInchY() const { return Output().logicalDpiY(); }
 
 private:
+    // The members below that describe the running document change only while the thread
+    // holds the lock of all documents; the functions that say "Locked" expect it held.
+    bool RunningLocked() const;
+    // Raises EPrinter unless a document runs and, when drawing, unless the calling thread began
+    // it.
+    void CheckRunningLocked(bool drawing) const;
     bool PrintsToQueue() const;
     // The queue a document goes to: the chosen one, else the system's default.
     std::string JobQueue() const;
@@ -90,6 +103,9 @@ private:
     void DiscardDocument();
     // Lets the document go without ending it, for when ending it would use what is gone.
     void AbandonUnended();
+    // Ends the drawing of a running document and drops it, or lets it go unended when the
+    // application and its fonts are gone.
+    void AbandonLocked();
     // Lets go of a document that the process which forked this one began, without touching it:
     // its painter, device, drawing file and output file are that process's.
     void LeaveInherited();
@@ -98,8 +114,12 @@ private:
     static void AbandonRunningDocuments();
     // At the process's exit: documents still running are let go unended.
     static void AbandonAtExit();
+    // As a thread other than the process's first ends: the documents it began are abandoned
+    // while its fonts are still there.
+    static void AbandonThreadDocuments();
     struct TExitGuard;
-    // Gives the calling thread its exit guard, once; true.
+    // Gives the calling thread its exit guard and, for a thread other than the first, its hook
+    // at the thread's end, once; true.
     static bool GuardThisThread();
     // The process's first thread has its guard from the program's start.
     static const bool firstThreadGuarded_;
@@ -118,8 +138,9 @@ private:
     std::string queue_;
     TCanvas canvas_;
     bool aborted_ = false;
-    // The process that began the document.
+    // The process and the thread that began the document.
     pid_t owner_ = 0;
+    std::thread::id thread_;
 };
 
 // The program's printer object.

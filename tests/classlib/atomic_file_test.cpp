@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 #include "exceptions.h"
+#include "plain_file.h"
+#include "started_program.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -263,6 +267,37 @@ TEST_F(AtomicFileTest, TheStreamRaisesTheWriteError) {
     }
     EXPECT_TRUE(raised);
     EXPECT_FALSE(stream.File().Commit());
+    EXPECT_EQ(ReadFileBytes(Path("image.bin")), "old");
+}
+
+// A program started while files are open (a save under way, a file being read) holds none of
+// them: it could write into the file that is about to become the user's, or keep it open.
+TEST_F(AtomicFileTest, AProgramStartedMeanwhileHoldsNoneOfTheFiles) {
+    WriteFileBytes(Path("image.bin"), "old");
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TStream>(const std::string&)> open;
+    } files[] = {
+        {"a save",
+         [](const std::string& path) { return std::make_unique<TAtomicFileStream>(path); }},
+        {"a file stream",
+         [](const std::string& path) {
+             return std::make_unique<TFileStream>(path, fmOpenReadWrite);
+         }},
+        {"a plain file read",
+         [](const std::string& path) { return std::make_unique<TPlainFile>(path, 1024); }},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::unique_ptr<TStream> open = file.open(Path("image.bin"));
+        if (auto* save = dynamic_cast<TAtomicFileStream*>(open.get())) {
+            save->WriteBuffer("new", 3);
+            ASSERT_NE(save->File().TempName(), "");
+        }
+        // The started program's own output shows that it listed its descriptors.
+        EXPECT_NE(StartedProgramHolds("pipe:"), "");
+        EXPECT_EQ(StartedProgramHolds(folder_.Path().string()), "");
+    }
     EXPECT_EQ(ReadFileBytes(Path("image.bin")), "old");
 }
 

@@ -3,6 +3,7 @@
 // a link to a folder and a file without write permission are refused with the save's words and
 // stay as they are.
 #include "print_test_env.h"
+#include "started_program.h"
 #include "test_files.h"
 
 #include <filesystem>
@@ -140,3 +141,20 @@ TEST_F(PrintOutputFile, ALoopALinkToAFolderAndAReadOnlyFileAreRefusedAndStay) {
 }
 
 } // namespace
+
+// A program the host starts while a document goes to a file holds none of the document's files:
+// it could write into the drawing file that is to become the user's, or keep it open.
+TEST_F(PrintOutputFile, AProgramStartedDuringADocumentHoldsNoneOfItsFiles) {
+    TPrinter printer;
+    QPrinter& device = printer.Device();
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(QString::fromStdString(Path("out.pdf")));
+    printer.BeginDoc();
+    printer.Canvas().TextAt(100, 100, "printed");
+    printer.NewPage();
+    // The started program's own output shows that it listed its descriptors.
+    EXPECT_NE(StartedProgramHolds("pipe:"), "");
+    EXPECT_EQ(StartedProgramHolds(folder_.Path().string()), "");
+    printer.EndDoc();
+    EXPECT_TRUE(IsPdf(Path("out.pdf")));
+}

@@ -291,7 +291,8 @@ TEST_F(PrintQueue, JobTheQueueDoesNotTakeRaises) {
 }
 
 // A document abandoned on its way to a queue leaves no job there: abandoned by Abort, by the
-// printer object going, or by a host program that ends with the document open.
+// printer object going, by a host program that ends with the document open, or with the thread
+// that began it.
 TEST_F(PrintQueue, AnAbandonedDocumentLeavesNoJob) {
     AddPdfQueue("PDFQ");
     ShownEditor e(3000);
@@ -308,9 +309,24 @@ TEST_F(PrintQueue, AnAbandonedDocumentLeavesNoJob) {
         own.BeginDoc();
         own.Canvas().TextAt(100, 100, "never printed");
     }
-    const TPrintHostRun run = RunPrintHost("queue:PDFQ");
+    const TPrintHostRun run = RunPrintHost(ExitingHostArguments("queue:PDFQ"));
     EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    // A document begun in a thread that then ended goes with its thread, and its drawing file
+    // among the temporary files with it, whatever the host then does.
+    const QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    for (const TAfterThread after : {TAfterThread::Nothing, TAfterThread::EndDoc}) {
+        const TPrintHostRun threadRun =
+            RunPrintHost({"use-after-its-thread-ended", "queue:PDFQ",
+                          QString::number(static_cast<int>(TThreadKind::Own)),
+                          QString::number(static_cast<int>(after))},
+                         {{"TMPDIR", temp.path()}});
+        EXPECT_EQ(threadRun.Status, QProcess::NormalExit) << threadRun.Output.toStdString();
+        EXPECT_EQ(threadRun.ExitCode, 0) << threadRun.Output.toStdString();
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  "");
+    }
     // A job would be listed at once: the scheduler takes it before the submission returns.
     EXPECT_TRUE(Jobs("PDFQ").empty());
     // The printer prints on afterwards.

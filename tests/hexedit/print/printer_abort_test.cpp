@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -43,14 +46,6 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-void ToFile(TPrinter& printer, const QString& file) {
-    QPrinter& device = printer.Device();
-    device.setOutputFormat(QPrinter::PdfFormat);
-    device.setOutputFileName(file);
-    device.setResolution(300);
-    device.setPageSize(QPageSize(QPageSize::A4));
-}
-
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
@@ -74,10 +69,56 @@ struct TChildRun {
     std::string Failure;
 };
 
+// The names of the threads of this process other than the calling one, each after a blank; empty
+// when there are none. Threads that are ending are waited for a little, and so are the threads of
+// Qt's global pool.
+std::string OtherThreads() {
+    QThreadPool::globalInstance()->waitForDone();
+    const QString self = QString::number(::gettid());
+    std::string names;
+    for (int wait = 0; wait < 100; ++wait) {
+        QStringList threads = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        threads.removeAll(self);
+        names.clear();
+        for (const QString& thread : threads)
+            names += " " + ReadAll("/proc/self/task/" + thread + "/comm").trimmed().toStdString();
+        if (names.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return names;
+}
+
+// Set in a fresh process of this program that runs one test of it.
+const char* const kFreshProcessVariable = "PYROLAN_PRINT_TEST_FRESH";
+
+// A forked child has only the thread that forked it: what other threads of this process hold
+// would count as leaked at the child's end. Where other threads run (Qt's drawing pool, which
+// earlier tests in this process started, keeps its threads for a while), the running test runs
+// in a fresh process of this program instead, and here only its outcome counts: true then.
+bool RanInAFreshProcess() {
+    if (OtherThreads().empty()) return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (qEnvironmentVariableIsSet(kFreshProcessVariable)) {
+        ADD_FAILURE() << "other threads run in a fresh process:" << OtherThreads();
+        return true;
+    }
+    const ChildTestRun run =
+        RunTestInChild(QString("%1.%2").arg(test->test_suite_name(), test->name()),
+                       {{kFreshProcessVariable, "1"}});
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return true;
+}
+
 // Runs work in a forked copy of this process, which then ends as told. A child that has not
 // ended within a minute is killed and counts as failed: a hang fails its test at once.
 TChildRun InForkedChild(TChildEnd end, const std::function<std::string()>& work) {
     TChildRun run;
+    if (const std::string others = OtherThreads(); !others.empty()) {
+        run.Failure = "other threads run, the child would lose what they hold:" + others;
+        return run;
+    }
     int ends[2];
     if (::pipe(ends) != 0) {
         run.Failure = "no pipe";
@@ -147,64 +188,6 @@ std::string Expect(bool holds, const std::string& what) {
 enum class TWhose { Programs, Own };
 } // namespace
 
-// The host program of the tests below (print_host_env.h); skipped in the test program itself.
-TEST(PrintHost, ExitsWithADocumentOpen) {
-    const QByteArray destination = qgetenv(kPrintHostVariable);
-    if (destination.isEmpty()) GTEST_SKIP() << "runs only as the host program of other tests";
-    const QList<QByteArray> how = qgetenv(kPrintHostEndVariable).split(' ');
-    ASSERT_EQ(how.size(), 2);
-    const auto end = static_cast<THostEnd>(how[0].toInt());
-    const auto kind = static_cast<THostPrinter>(how[1].toInt());
-    // The application keeps the count and the arguments for its life, which may be the process's.
-    static int argc = 1;
-    static char name[] = "print-host";
-    static char* argv[] = {name, nullptr};
-    // What the host never deletes stays reachable, as from a program's main, for the leak check.
-    static QApplication* app = nullptr;
-    static TOrixHexEditorEx* editor = nullptr;
-    static TPrinter* own = nullptr;
-    app = new QApplication(argc, argv);
-    editor = new TOrixHexEditorEx;
-    LoadBytes(*editor, Pattern(4000));
-    if (kind != THostPrinter::Programs) own = new TPrinter;
-    TPrinter& printer = own ? *own : Printer();
-    if (destination.startsWith("queue:")) {
-        printer.Device().setOutputFileName({});
-        printer.Device().setOutputFormat(QPrinter::NativeFormat);
-        printer.SetPrinterName(destination.mid(6).toStdString());
-        printer.Device().setResolution(300);
-        printer.Device().setPageSize(QPageSize(QPageSize::A4));
-    } else {
-        ToFile(printer, QString::fromLocal8Bit(destination));
-    }
-    // The control prints on the program's printer; the host's own one gets a page of text.
-    printer.BeginDoc();
-    if (own) {
-        printer.Canvas().TextAt(100, 100, "never printed");
-    } else {
-        const int pages = editor->PrintNumPages();
-        ASSERT_GE(pages, 1);
-        editor->Print(1);
-        // The host's page loop runs one page too far and stops at the error.
-        EXPECT_EQ(ErrorOf([&] { editor->Print(pages + 1); }), "Invalid page index");
-    }
-    EXPECT_TRUE(printer.Printing());
-    switch (end) {
-    case THostEnd::ApplicationDestroyed:
-        delete editor;
-        delete app;
-        if (kind == THostPrinter::OwnDeletedLast) delete own;
-        break;
-    case THostEnd::ExitFromAHandler:
-        QTimer::singleShot(0, [] { std::exit(::testing::Test::HasFailure() ? 1 : 0); });
-        app->exec();
-        ADD_FAILURE() << "the application's loop ended";
-        break;
-    case THostEnd::ApplicationNeverDeleted:
-        break;
-    }
-}
-
 // A host that ends with a document open ends cleanly, however it ends and whichever printer
 // object it used: nothing is printed, an earlier file keeps its bytes and no drawing file stays.
 TEST(PrinterAbort, AHostEndingWithADocumentOpenEndsCleanlyAndLeavesNoOutput) {
@@ -231,7 +214,8 @@ TEST(PrinterAbort, AHostEndingWithADocumentOpenEndsCleanlyAndLeavesNoOutput) {
             ASSERT_TRUE(dir.isValid());
             const QString file = dir.filePath("host.pdf");
             if (earlier) WriteAll(file, "EARLIER");
-            const TPrintHostRun run = RunPrintHost(file, host.end, host.printer);
+            const TPrintHostRun run =
+                RunPrintHost(ExitingHostArguments(file, host.end, host.printer));
             EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
             EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
             EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), earlier ? "host.pdf" : "");
@@ -266,7 +250,7 @@ TEST(PrinterAbort, OnlyEndDocPutsTheDocumentInPlace) {
         const QString file = dir.filePath("out.pdf");
         if (c.earlier) WriteAll(file, "EARLIER");
         auto printer = std::make_unique<TPrinter>();
-        ToFile(*printer, file);
+        PrintToFile(*printer, file);
         printer->BeginDoc();
         EXPECT_FALSE(printer->Aborted());
         printer->Canvas().TextAt(100, 100, "first page");
@@ -293,7 +277,7 @@ TEST(PrinterAbort, AbortNeedsARunningDocumentAndTheNextOneStartsAfresh) {
     TestApp();
     QTemporaryDir dir;
     TPrinter printer;
-    ToFile(printer, dir.filePath("again.pdf"));
+    PrintToFile(printer, dir.filePath("again.pdf"));
     EXPECT_EQ(ErrorOf([&] { printer.Abort(); }), "Printer is not currently printing");
     EXPECT_FALSE(printer.Aborted());
     printer.BeginDoc();
@@ -317,6 +301,7 @@ TEST(PrinterAbort, AbortNeedsARunningDocumentAndTheNextOneStartsAfresh) {
 // the parent's EndDoc puts every page of it in place.
 TEST(PrinterAtExit, AForkedChildLeavesItsParentsDocumentAlone) {
     TestApp();
+    if (RanInAFreshProcess()) return;
     const struct {
         const char* name;
         TWhose whose;
@@ -354,7 +339,7 @@ TEST(PrinterAtExit, AForkedChildLeavesItsParentsDocumentAlone) {
          }},
         {"the child prints a document of its own", TWhose::Own, TChildEnd::WithHandlers,
          [](TPrinter& printer, const QString& folder) {
-             ToFile(printer, folder + "/child.pdf");
+             PrintToFile(printer, folder + "/child.pdf");
              printer.BeginDoc();
              printer.Canvas().TextAt(100, 100, "the child's page");
              printer.EndDoc();
@@ -370,7 +355,7 @@ TEST(PrinterAtExit, AForkedChildLeavesItsParentsDocumentAlone) {
         std::unique_ptr<TPrinter> own;
         if (c.whose == TWhose::Own) own = std::make_unique<TPrinter>();
         TPrinter& printer = own ? *own : Printer();
-        ToFile(printer, file);
+        PrintToFile(printer, file);
         printer.BeginDoc();
         printer.Canvas().TextAt(100, 100, "page 1, before the fork");
         printer.NewPage();
@@ -396,35 +381,6 @@ TEST(PrinterAtExit, AForkedChildLeavesItsParentsDocumentAlone) {
     }
 }
 
-namespace {
-// A printer object that is a static, made when first used: its destructor runs as the process
-// exits, and it says when it finds its document still running then.
-constexpr int kOpenWhenDestroyed = 3;
-struct TStaticHost {
-    TPrinter Printer;
-    TStaticHost() = default;
-    TStaticHost(const TStaticHost&) = delete;
-    TStaticHost& operator=(const TStaticHost&) = delete;
-    ~TStaticHost() {
-        if (Printer.Printing()) ::_exit(kOpenWhenDestroyed);
-    }
-};
-
-// The variable that makes the test program the host of a test below; its value is the folder
-// the host prints into.
-const char* const kThreadHostVariable = "PYROLAN_PRINT_THREAD_HOST";
-
-// Begins a document into the file on a printer object that is never deleted.
-void BeginOnALeakedPrinter(const QString& file) {
-    static std::vector<std::unique_ptr<TPrinter>>* printers =
-        new std::vector<std::unique_ptr<TPrinter>>;
-    printers->push_back(std::make_unique<TPrinter>());
-    ToFile(*printers->back(), file);
-    printers->back()->BeginDoc();
-    printers->back()->Canvas().TextAt(100, 100, "never printed");
-}
-} // namespace
-
 // A process that exits with documents open abandons them, before any static object is
 // destroyed: a static printer object made after another document began finds its own already
 // abandoned, not ended with the fonts and devices the exit takes down. Documents begun in
@@ -432,6 +388,7 @@ void BeginOnALeakedPrinter(const QString& file) {
 // printed and no drawing file stays.
 TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed) {
     TestApp();
+    if (RanInAFreshProcess()) return;
     const struct {
         const char* name;
         std::function<void(const QString& folder)> work;
@@ -440,7 +397,7 @@ TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed)
          [](const QString& folder) {
              BeginOnALeakedPrinter(folder + "/first.pdf");
              static TStaticHost host;
-             ToFile(host.Printer, folder + "/static.pdf");
+             PrintToFile(host.Printer, folder + "/static.pdf");
              host.Printer.BeginDoc();
              host.Printer.Canvas().TextAt(100, 100, "never printed");
          }},
@@ -463,7 +420,7 @@ TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed)
              std::thread([&] {
                  BeginOnALeakedPrinter(folder + "/first.pdf");
                  static TPrinter printer;
-                 ToFile(printer, folder + "/static.pdf");
+                 PrintToFile(printer, folder + "/static.pdf");
                  printer.BeginDoc();
                  printer.Canvas().TextAt(100, 100, "never printed");
                  std::exit(0);
@@ -487,22 +444,6 @@ TEST(PrinterAtExit, DocumentsOpenAtTheEndAreAbandonedBeforeAnyStaticIsDestroyed)
     }
 }
 
-// The host of the next test: its first thread begins no document, another thread begins one on
-// a printer object it never deletes and then one on a static printer object it makes. The host
-// ends as its main returns.
-TEST(PrintHost, PrintsOnlyInAnotherThread) {
-    const QString folder = qEnvironmentVariable(kThreadHostVariable);
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the host program of another test";
-    TestApp();
-    std::thread([&] {
-        BeginOnALeakedPrinter(folder + "/first.pdf");
-        static TStaticHost host;
-        ToFile(host.Printer, folder + "/static.pdf");
-        host.Printer.BeginDoc();
-        host.Printer.Canvas().TextAt(100, 100, "never printed");
-    }).join();
-}
-
 // A process whose documents all began in threads other than its first abandons them too before
 // any static object is destroyed, when its main returns. Run in a process of its own: one that
 // began a document in its first thread before would hide the fault.
@@ -510,8 +451,7 @@ TEST(PrinterAtExit, DocumentsBegunOnlyInAnotherThreadGoBeforeAnyStaticIsDestroye
     TestApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const TPrintHostRun run = RunTestInOwnProcess("PrintHost.PrintsOnlyInAnotherThread",
-                                                  {{kThreadHostVariable, dir.path()}});
+    const TPrintHostRun run = RunPrintHost({"print-only-in-another-thread", dir.path()});
     EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
     EXPECT_EQ(run.ExitCode, 0) << (run.ExitCode == kOpenWhenDestroyed
                                        ? "the static printer's document was still open"
@@ -523,13 +463,14 @@ TEST(PrinterAtExit, DocumentsBegunOnlyInAnotherThreadGoBeforeAnyStaticIsDestroye
 // has its parent's and registers none, and its own documents still go at its end.
 TEST(PrinterAtExit, OneExitHandlerServesEveryPrinterObject) {
     TestApp();
+    if (RanInAFreshProcess()) return;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const uint64_t before = gExitRegistrations;
     // Every other printer object goes with its document open.
     for (int k = 0; k < 1000; ++k) {
         TPrinter printer;
-        ToFile(printer, dir.filePath("many.pdf"));
+        PrintToFile(printer, dir.filePath("many.pdf"));
         printer.BeginDoc();
         if (k % 2 == 0) printer.Abort();
     }
@@ -544,5 +485,143 @@ TEST(PrinterAtExit, OneExitHandlerServesEveryPrinterObject) {
     EXPECT_TRUE(child.Ended);
     EXPECT_EQ(child.ExitCode, 0);
     EXPECT_EQ(child.Failure, "");
+    EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
+}
+
+// A document whose thread ends is abandoned with it, while that thread's fonts are still there:
+// nothing is printed, no file stays, and whatever the host then does with the printer object
+// from another thread, or the application's end, is refused or passes without a crash. So in a
+// host that returns from main and in a forked child.
+TEST(PrinterThreads, ADocumentWhoseThreadEndedIsAbandonedWithIt) {
+    TestApp();
+    if (RanInAFreshProcess()) return;
+    const struct {
+        const char* name;
+        TAfterThread after;
+    } cases[] = {
+        {"then nothing", TAfterThread::Nothing},
+        {"then EndDoc", TAfterThread::EndDoc},
+        {"then Abort", TAfterThread::Abort},
+        {"then the printer object goes", TAfterThread::Delete},
+    };
+    for (const TThreadKind kind : {TThreadKind::Own, TThreadKind::Qt}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind == TThreadKind::Qt ? "a thread Qt runs, " : "") + c.name);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const TPrintHostRun run =
+                RunPrintHost({"use-after-its-thread-ended", dir.filePath("thread.pdf"),
+                              QString::number(static_cast<int>(kind)),
+                              QString::number(static_cast<int>(c.after))});
+            EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
+            EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+            EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
+
+            const TChildRun child = InForkedChild(TChildEnd::WithHandlers, [&] {
+                auto* printer = new TPrinter;
+                PrintToFile(*printer, dir.filePath("child.pdf"));
+                return UseAfterItsThreadEnded(printer, kind, c.after);
+            });
+            EXPECT_TRUE(child.Ended);
+            EXPECT_EQ(child.ExitCode, 0);
+            EXPECT_EQ(child.Failure, "");
+            EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
+        }
+    }
+}
+
+// While the thread that began a document runs, another thread may end or abandon it; drawing
+// stays with the thread that began it, whose fonts the pages hold.
+TEST(PrinterThreads, AnotherThreadEndsADocumentWhileItsThreadRuns) {
+    TestApp();
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<TPrinter>&)> end;
+        bool printed;
+    } cases[] = {
+        {"EndDoc", [](std::unique_ptr<TPrinter>& p) { p->EndDoc(); }, true},
+        {"Abort", [](std::unique_ptr<TPrinter>& p) { p->Abort(); }, false},
+        {"the printer object goes", [](std::unique_ptr<TPrinter>& p) { p.reset(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        auto printer = std::make_unique<TPrinter>();
+        PrintToFile(*printer, dir.filePath("out.pdf"));
+        std::promise<void> begun, ended;
+        std::thread worker([&] {
+            printer->BeginDoc();
+            printer->Canvas().TextAt(100, 100, "drawn in its thread");
+            begun.set_value();
+            ended.get_future().wait();
+        });
+        begun.get_future().wait();
+        EXPECT_TRUE(printer->Printing());
+        const std::string elsewhere = "The document is drawn in the thread that began it";
+        EXPECT_EQ(ErrorOf([&] { printer->Canvas(); }), elsewhere);
+        EXPECT_EQ(ErrorOf([&] { printer->NewPage(); }), elsewhere);
+        EXPECT_EQ(ErrorOf([&] { c.end(printer); }), "");
+        ended.set_value();
+        worker.join();
+        if (printer) {
+            EXPECT_FALSE(printer->Printing());
+            EXPECT_EQ(printer->Aborted(), !c.printed);
+        }
+        if (c.printed) {
+            EXPECT_EQ(PdfPageTexts(dir.filePath("out.pdf")), "drawn in its thread");
+        }
+        EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), c.printed ? "out.pdf" : "");
+    }
+}
+
+// Threads with printer objects of their own print at once: every document is printed or
+// abandoned as its thread asked, and no drawing file stays.
+TEST(PrinterThreads, ThreadsPrintAtOnce) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kThreads = 8, kDocuments = 60;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready < kThreads) std::this_thread::yield();
+            for (int k = 0; k < kDocuments; ++k) {
+                auto printer = std::make_unique<TPrinter>();
+                PrintToFile(*printer, dir.filePath(QString("t%1-%2.pdf").arg(t).arg(k)));
+                printer->BeginDoc();
+                printer->Canvas().TextAt(100, 100, "page");
+                // Of every three documents one is printed, one abandoned by Abort and one by its
+                // printer object going.
+                if (k % 3 == 1) {
+                    printer->Abort();
+                } else if (k % 3 == 0) {
+                    printer->EndDoc();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    QStringList expected;
+    for (int t = 0; t < kThreads; ++t)
+        for (int k = 0; k < kDocuments; k += 3) expected << QString("t%1-%2.pdf").arg(t).arg(k);
+    expected.sort();
+    QStringList files = FilesIn(dir.path());
+    files.sort();
+    EXPECT_EQ(files, expected);
+    for (const QString& file : files) EXPECT_TRUE(ReadAll(dir.filePath(file)).startsWith("%PDF"));
+}
+
+// A process that ends while other threads have documents open, many begun at once, abandons
+// every one of them: no drawing file stays.
+TEST(PrinterThreads, AProcessEndingWhileThreadsPrintAbandonsEveryDocument) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TPrintHostRun run = RunPrintHost({"exit-while-threads-print", dir.path(), "8", "100"});
+    EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "");
 }
