@@ -478,6 +478,57 @@ TEST_F(DetectionTest, FamilyRepliesSelectTheKindsFirstChipOrChangeNothing) {
     }
 }
 
+// A record without a kind is listed under its own, empty, kind item: a kind reply for an entry
+// the kind list does not have never lands on it, and changes nothing.
+TEST_F(DetectionTest, AKindBeyondTheKindListNeverSelectsTheRecordWithoutAKind) {
+    state.ChipTable.fill(ChipRecord{});
+    Add(0, "SPI_FLASH,Winbond,W25X40", 0xEF3013);
+    Chip().Capacity = 4096;
+    Add(1, ",Atmel,AT24C02", 0, Eeprom24);
+    state.ChipTable[1].Capacity = 256;
+    state.ChipTable[1].PageSize = 8;
+    const struct Case {
+        int reply;
+        uint32_t id;
+        int32_t kindBefore;
+        int32_t record; // -1: the kind cannot be shown
+    } cases[] = {
+        {3, 0, 0, -1},       {3, 0, 1, -1}, // the 93 series: no third kind
+        {2, 0, 0, 1},                       // the second kind is the empty one
+        {1, 0xEF3013, 1, 0}, {2, 0, 1, 1},  // found by its identification; already selected
+    };
+    for (const int32_t language : {0, 1, 2}) {
+        state.Language = language;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "reply " << c.reply << " from kind "
+                                              << c.kindBefore << ", language " << language);
+            ui.Lists = {};
+            ui.SelectChip(c.kindBefore, 0, 0);
+            ASSERT_EQ(state.ChipIndex, c.kindBefore);
+            const auto lists = ui.Lists;
+            const auto indexes = ui.ItemIndexes;
+            ui.Clear();
+            Reply(c.id);
+            link.api.set_query_kind(c.reply);
+            ops.BitBtn1Click(nullptr);
+            if (c.record < 0) {
+                EXPECT_EQ(ui.Texts("ShowError"), Names{Message(MsgKindNotSelectable, language)});
+                EXPECT_EQ(ui.Count("ShowInformation"), 0u);
+                EXPECT_EQ(ui.Count("SelectChip"), 0u);
+                EXPECT_EQ(state.ChipIndex, c.kindBefore);
+                EXPECT_EQ(ui.Lists, lists);
+                EXPECT_EQ(ui.ItemIndexes, indexes);
+                continue;
+            }
+            EXPECT_EQ(ui.Count("ShowError"), 0u);
+            EXPECT_EQ(state.ChipIndex, c.record);
+            EXPECT_EQ(ui.ItemIndexes, (std::array<int32_t, 3>{c.record, 0, 0}))
+                << "the chip is shown at its own items";
+            EXPECT_EQ(ui.Count("ShowInformation"), 1u);
+        }
+    }
+}
+
 // The reset to the lists' first chip after an unknown identification happens only when that
 // is a chip; otherwise the lists and the chip in use stay as they were.
 TEST_F(DetectionTest, UnknownIdentificationKeepsTheChipWhenTheFirstCannotBeSelected) {
