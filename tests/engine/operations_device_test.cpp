@@ -4,6 +4,8 @@
 #include "encoding.h"
 #include "message_table.h"
 
+#include <cstring>
+
 namespace {
 
 using Operation = void (ProgrammerOperations::*)(TObject*);
@@ -667,6 +669,76 @@ std::vector<uint8_t> Pattern(uint32_t size, uint8_t seed) {
     for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 131 + seed);
     if (size > 0) bytes.back() = 0x5A; // the data length then reaches the chip's end
     return bytes;
+}
+
+// Without any chip (no chip database, or every record deleted, whose end record keeps the
+// bytes of the last chip) the operations say that no chip is chosen, never that a record is
+// invalid, and change nothing; an empty buffer is reported first, as with a chip. Detection
+// finds nothing behind the end of the list and selects nothing.
+TEST_F(OperationsTest, WithoutAnyChipNoChipIsChosenAndNothingChanges) {
+    const struct {
+        const char* what;
+        bool leftover; // the end record keeps the last chip's bytes
+    } tables[] = {{"no chip database", false}, {"every record deleted", true}};
+    PutImage(Pattern(0x400, 3));
+    for (const auto& table : tables) {
+        state.ChipTable.fill(ChipRecord{});
+        if (table.leftover) {
+            UseChip(Flash25, 0x400, 256, 5, 0xEF3013);
+            std::memset(Chip().Name, 0, 20);
+        }
+        link.api.set_chip(Flash25, 0x400, 256, 0xEF3013); // the chip that was deleted
+        ui.SimulateLists = true;
+        ui.Lists = {};
+        ui.SelectChip(0, 0, 0);
+        ASSERT_FALSE(state.ChipSelected());
+        for (const int32_t language : {0, 1, 2}) {
+            state.Language = language;
+            for (const int32_t length : {0x400, 0}) {
+                for (const NamedOperation& op : kEveryOperation) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << table.what << ", " << op.name << ", language " << language
+                                 << ", data length " << length);
+                    state.DataLength = length;
+                    link.ClearLog();
+                    link.api.set_query_kind(1);
+                    ui.Clear();
+                    (ops.*op.run)(nullptr);
+                    const bool usesBuffer = op.run == &ProgrammerOperations::ToolWriteClick ||
+                                            op.run == &ProgrammerOperations::ToolVerifyClick ||
+                                            op.run == &ProgrammerOperations::ToolAutoClick;
+                    if (op.run == &ProgrammerOperations::BitBtn1Click) {
+                        EXPECT_EQ(ui.Texts("ShowError"),
+                                  Names{Message(MsgUnknownChipId, language) + "EF 30 13" +
+                                        Message(MsgChooseCompatible, language)});
+                    } else {
+                        EXPECT_EQ(ui.Texts("ShowError"),
+                                  Names{Message(usesBuffer && length == 0 ? MsgBufferEmpty
+                                                                          : MsgNoChipChosen,
+                                                language)});
+                        EXPECT_TRUE(link.api.Records().empty()) << "nothing reaches the link";
+                    }
+                    EXPECT_EQ(ui.Count("SelectChip"), 0u);
+                    EXPECT_EQ(ui.Count("SetControlsEnabled") + ui.Count("SetStatusText"),
+                              op.run == &ProgrammerOperations::BitBtn1Click ? 3u : 0u);
+                    EXPECT_EQ(ui.Count("AddLogLine") + ui.Count("Beep"), 0u);
+                    EXPECT_EQ(state.ChipIndex, 0);
+                    EXPECT_EQ(state.DataLength, length);
+                }
+            }
+        }
+        // Neither a kind answer finds a chip to select.
+        for (const int reply : {2, 3}) {
+            ui.Clear();
+            link.api.set_query_kind(reply);
+            ops.BitBtn1Click(nullptr);
+            EXPECT_EQ(ui.Texts("ShowError"), Names{Message(MsgKindNotSelectable, 2)});
+            EXPECT_EQ(ui.Count("SelectChip"), 0u);
+        }
+    }
+    EXPECT_EQ(std::vector<uint8_t>(state.ImageBuffer.get(), state.ImageBuffer.get() + 0x400),
+              Pattern(0x400, 3))
+        << "the buffer is untouched";
 }
 
 TEST_F(OperationsTest, NoDataMovesWhenTheLastChunkWouldPassTheChipEnd) {

@@ -337,15 +337,20 @@ protected:
         ChooseFile("image.bin");
         f.ToolOpen->click();
         seen.push_back("view after Open " + std::to_string(f.FlashEditor->GetDataSize()));
-        const size_t opens = Emu().Records(EMU_CALL_OPEN).size();
-        const int lines = f.LogLines().size();
-        boxes_.clear();
-        f.ToolRead->click();
-        for (const MessageBoxRequest& box : boxes_)
-            seen.push_back("Read box " + box.Caption + ": " + box.Text);
-        seen.push_back("Read opened the link " +
-                       std::to_string(Emu().Records(EMU_CALL_OPEN).size() - opens) +
-                       " times, logged " + std::to_string(f.LogLines().size() - lines));
+        const std::pair<const char*, QToolButton*> operations[] = {
+            {"Read", f.ToolRead},     {"Erase", f.ToolErase}, {"Write", f.ToolWrite},
+            {"Verify", f.ToolVerify}, {"Auto", f.ToolAuto},   {"Blank check", f.ToolBank}};
+        for (const auto& [name, button] : operations) {
+            const size_t opens = Emu().Records(EMU_CALL_OPEN).size();
+            const int lines = f.LogLines().size();
+            boxes_.clear();
+            button->click();
+            for (const MessageBoxRequest& box : boxes_)
+                seen.push_back(std::string(name) + " box " + box.Caption + ": " + box.Text);
+            seen.push_back(std::string(name) + " opened the link " +
+                           std::to_string(Emu().Records(EMU_CALL_OPEN).size() - opens) +
+                           " times, logged " + std::to_string(f.LogLines().size() - lines));
+        }
         seen.push_back("data length " + std::to_string(f.State.DataLength));
         ChooseFile("saved.bin");
         f.ToolSave->click();
@@ -368,14 +373,23 @@ protected:
 };
 
 TEST_F(NoChipLeftTest, EveryRecordDeletedWorksAsWithoutAChipDatabase) {
-    for (const int32_t language : {0, 2}) {
+    for (const int32_t language : {0, 1, 2}) {
         SCOPED_TRACE(::testing::Message() << "language " << language);
         std::filesystem::remove(Path("Pyrolan.Dat"));
         StartIn(language);
         const std::vector<std::string> without = Outcome();
-        EXPECT_NE(std::find(without.begin(), without.end(),
-                            "Read box Error: " + Message(MsgBadChipRecord, language)),
-                  without.end());
+        // No chip is chosen, whatever the operation: none reaches the programmer.
+        for (const char* name : {"Read", "Erase", "Write", "Verify", "Auto", "Blank check"}) {
+            const std::string box = std::string(name) + " box Error: ";
+            EXPECT_NE(
+                std::find(without.begin(), without.end(), box + Message(MsgNoChipChosen, language)),
+                without.end())
+                << name;
+            EXPECT_NE(std::find(without.begin(), without.end(),
+                                std::string(name) + " opened the link 0 times, logged 0"),
+                      without.end())
+                << name;
+        }
         DestroyForms();
 
         // The editor deletes every row, saves and closes.
