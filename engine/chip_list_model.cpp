@@ -34,10 +34,15 @@ ChipListSet Build(const std::vector<ChipNameFields>& names, const ChipListItems&
     // only later reads as an empty text for the records before, so a record without a kind or
     // manufacturer would be listed, and selected, under another kind's or manufacturer's name.
     for (const ChipNameFields& fields : names) lists.Kinds.AddIfAbsent(fields.Kind);
+    // A kind position outside the list names no kind. Read as an empty text it would name the
+    // records without a kind, which have an item of their own.
+    if (kind < 0 || kind >= lists.Kinds.Count()) return lists;
     const std::string& kindBytes = lists.Kinds.Bytes(kind);
     for (const ChipNameFields& fields : names)
         if (fields.Kind == kindBytes && !fields.Maker.empty())
             lists.Makers.AddIfAbsent(fields.Maker);
+    // An empty manufacturer is never listed: the records without one are those of no
+    // manufacturer item, at a position outside the list.
     const std::string& makerBytes = lists.Makers.Bytes(maker);
     for (size_t j = 0; j < names.size(); ++j) {
         const ChipNameFields& fields = names[j];

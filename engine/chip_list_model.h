@@ -52,7 +52,9 @@ struct ChipListSet {
 // SelectChip's lists for the kind and manufacturer positions: kinds keeps its items (kinds
 // accumulate) and gains the table's kinds it lacks; the manufacturer list holds the non-empty
 // manufacturers of kind item kind, the model list the non-empty models of that kind and of
-// manufacturer item maker (an empty text for a position outside a list). Only the first
+// manufacturer item maker. A kind position outside the kind list names no kind, so both lists
+// are empty (a record without a kind has an item of its own); a manufacturer position outside
+// the manufacturer list stands for no manufacturer, which the list never holds. Only the first
 // record of a model name (letter case ignored) is listed.
 ChipListSet BuildChipLists(const ChipTableArray& table, const ChipListItems& kinds, int32_t kind,
                            int32_t maker);

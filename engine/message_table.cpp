@@ -74,6 +74,9 @@ const Texts kTable[MessageCount] = {
      "檢測到芯片類型，但芯片列表中沒有可選擇的該類型芯片；所選芯片未改變。",
      "A chip type was detected, but the chip lists hold no chip of that type to select; the "
      "selected chip is unchanged."},
+    /* MsgNoChipChosen */
+    {"未选择芯片：请先在芯片列表中选择芯片。", "未選擇芯片：請先在芯片列表中選擇芯片。",
+     "No chip is chosen: choose a chip in the chip lists first."},
 };
 
 } // namespace

@@ -42,6 +42,7 @@ enum MessageId : int {
     MsgBadFillRange,
     MsgChipNotSelectable,
     MsgKindNotSelectable,
+    MsgNoChipChosen,
     MessageCount
 };
 

@@ -50,6 +50,12 @@ bool ProgrammerOperations::EmptyBuffer() {
 }
 
 bool ProgrammerOperations::BadRecord(ChipAccess access) {
+    // Without a chip (no chip database, every record deleted) there is no record to be
+    // invalid: the user has a chip to choose, not a record to mend.
+    if (!state_.ChipSelected()) {
+        ui_.ShowError(Message(MsgNoChipChosen, state_.Language));
+        return true;
+    }
     if (IsUsableChipRecord(state_.SelectedChip(), access)) return false;
     ui_.ShowError(Message(MsgBadChipRecord, state_.Language));
     return true;

@@ -39,8 +39,8 @@ private:
     // Which chips an operation looks for in the socket before its session.
     enum class PresenceCheck { Always, DataFamilies };
     // What an operation does before its session, in this order: the take-over of hex-view
-    // edits and the empty check when it uses the buffer, the chip record check for what it
-    // sends the chip, the presence check.
+    // edits and the empty check when it uses the buffer, the check that a chip is chosen and
+    // that its record holds what the operation sends the chip, the presence check.
     struct Frame {
         bool UsesBuffer;
         PresenceCheck Presence;

@@ -47,7 +47,9 @@ public:
     // positions (ChipIndex) and reloads the hex view with its Capacity bytes.
     virtual void SelectChip(int32_t kind, int32_t maker, int32_t model) = 0;
     // The record that SelectChip selects at the three list positions, -1 when it selects none
-    // (a position outside its list, a manufacturer without models). Changes nothing.
+    // (a kind or model position outside its list, a manufacturer without models). A
+    // manufacturer position outside its list stands for the records without a manufacturer,
+    // which the list never holds. Changes nothing.
     virtual int32_t ChipAt(int32_t kind, int32_t maker, int32_t model) = 0;
     // The list positions at which SelectChip selects ChipTable[record]; false when none do:
     // the lists look a name's parts up without regard to letter case and never list an empty

@@ -29,11 +29,16 @@ const char* const kNotInCodePage[3] = {
     "%s：代碼頁 936 中沒有「%s」中的字符，芯片庫無法保存。",
     "%s: code page 936 lacks characters of \"%s\"; the chip database cannot store it."};
 const char* const kCellPlace[3] = {"第 %d 行“%s”列", "第 %d 行「%s」列", "Row %d, column %s"};
-const char* const kSplitsName[3] = {
-    "%s：芯片列表会把“%s”读成别的名称（逗号、空格和双引号分隔名称），芯片库无法保存。",
-    "%s：芯片列表會把「%s」讀成別的名稱（逗號、空格和雙引號分隔名稱），芯片庫無法保存。",
-    "%s: the chip lists would read \"%s\" as another name (commas, blanks and double quotes "
-    "separate names); the chip database cannot store it."};
+// A name part refused, by what the chip lists would do with it (NamePartFault order).
+const char* const kNamePartRefused[3][2] = {
+    {"%s：“%s”以双引号开头，芯片列表会把它当作带引号的名称来读，芯片库无法保存。",
+     "%s：“%s”含有逗号、空格或控制字符，芯片列表会在该处拆开名称，芯片库无法保存。"},
+    {"%s：「%s」以雙引號開頭，芯片列表會把它當作帶引號的名稱來讀，芯片庫無法保存。",
+     "%s：「%s」含有逗號、空格或控制字符，芯片列表會在該處拆開名稱，芯片庫無法保存。"},
+    {"%s: \"%s\" begins with a double quote, which the chip lists read as the start of a "
+     "quoted name; the chip database cannot store it.",
+     "%s: \"%s\" holds a comma, blank or control character, where the chip lists would split "
+     "the name; the chip database cannot store it."}};
 const char* const kNoModel[3] = {
     "%s：芯片型号为空，芯片列表无法选择这个芯片，芯片库无法保存。",
     "%s：芯片型號為空，芯片列表無法選擇這個芯片，芯片庫無法保存。",
@@ -83,6 +88,28 @@ const NumberColumn kNumberColumns[kEditorColumns - kFirstNumberColumn] = {
     Column<&ChipRecord::Voltage>("%u"),    Column<&ChipRecord::EepromSize>("%u"),
     Column<&ChipRecord::EepromPage>("%u"), Column<&ChipRecord::XmlLink>("%u")};
 
+// Whether text is a number in the class library's forms that no 64-bit integer holds: with
+// every digit made 0 it reads as a number. Letters a to f are digits only in hexadecimal
+// text, which then also reads as a number with a further digit F.
+bool BeyondSixtyFourBits(const std::string& text) {
+    int64_t ignored = 0;
+    if (TryStrToInt64(text, ignored)) return false;
+    std::string zeros = text;
+    bool letters = false;
+    for (char& c : zeros) {
+        const bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (letter || (c >= '1' && c <= '9')) c = '0';
+        letters = letters || letter;
+    }
+    return TryStrToInt64(zeros, ignored) && (!letters || TryStrToInt64(zeros + "F", ignored));
+}
+
+// A trimmed part that the lists read as other parts either begins with a double quote or
+// holds a separator: a quote further in is a character like any other.
+NamePartFault NamePartFaultOf(const std::string& part) {
+    return !part.empty() && part[0] == '"' ? NamePartFault::LeadingQuote : NamePartFault::Separator;
+}
+
 // The three parts of a name in column order.
 std::array<std::string, 3> PartsOf(const EditorNameParts& p) {
     return {p.Kind, p.Maker, p.Model};
@@ -104,10 +131,8 @@ ChipRecord RecordFromRow(const EditorRow& row, int32_t rowNumber, int32_t langua
     const std::array<std::string, 3> listParts = PartsOf(SplitChipName(name));
     for (size_t p = 0; p < parts.size(); ++p)
         if (editorParts[p] != parts[p] || listParts[p] != parts[p])
-            throw Exception(
-                Format(kSplitsName[lang],
-                       EditorCellPlace(static_cast<int32_t>(p), rowNumber, lang).c_str(),
-                       Cp936ToUtf8(parts[p]).c_str()));
+            throw Exception(EditorNamePartMessage(
+                NamePartFaultOf(parts[p]), static_cast<int32_t>(p), rowNumber, parts[p], lang));
     if (parts[2].empty())
         throw Exception(Format(kNoModel[lang], EditorCellPlace(2, rowNumber, lang).c_str()));
 
@@ -116,11 +141,10 @@ ChipRecord RecordFromRow(const EditorRow& row, int32_t rowNumber, int32_t langua
     for (int column = kFirstNumberColumn; column < kEditorColumns; ++column) {
         const NumberColumn& field = kNumberColumns[column - kFirstNumberColumn];
         const std::string& text = row[static_cast<size_t>(column)];
-        const int64_t value = EditorCellNumber(text);
+        // A number beyond 64 bits is beyond every field, like any other too large for its own.
+        const int64_t value = BeyondSixtyFourBits(text) ? -1 : EditorCellNumber(text);
         if (value < 0 || value > int64_t{field.limit})
-            throw Exception(
-                Format(kOutOfRange[lang], EditorCellPlace(column, rowNumber, lang).c_str(),
-                       Cp936ToUtf8(text).c_str(), Format(field.format, field.limit).c_str()));
+            throw Exception(EditorOutOfRangeMessage(column, rowNumber, text, lang));
         field.set(record, static_cast<uint32_t>(value));
     }
     return record;
@@ -255,6 +279,21 @@ std::string EditorCellPlace(int32_t column, int32_t row, int32_t language) {
                               ? EditorColumnCaptions[static_cast<size_t>(column)]
                               : "";
     return Format(kCellPlace[ValidLanguage(language)], row, caption);
+}
+
+std::string EditorNamePartMessage(NamePartFault fault, int32_t column, int32_t row,
+                                  const std::string& part, int32_t language) {
+    const int32_t lang = ValidLanguage(language);
+    return Format(kNamePartRefused[lang][static_cast<size_t>(fault)],
+                  EditorCellPlace(column, row, lang).c_str(), Cp936ToUtf8(part).c_str());
+}
+
+std::string EditorOutOfRangeMessage(int32_t column, int32_t row, const std::string& text,
+                                    int32_t language) {
+    const int32_t lang = ValidLanguage(language);
+    const NumberColumn& field = kNumberColumns[column - kFirstNumberColumn];
+    return Format(kOutOfRange[lang], EditorCellPlace(column, row, lang).c_str(),
+                  Cp936ToUtf8(text).c_str(), Format(field.format, field.limit).c_str());
 }
 
 std::string EditorTableFullMessage(int32_t language) {

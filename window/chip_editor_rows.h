@@ -60,11 +60,11 @@ int64_t EditorCellNumber(const std::string& text);
 // current with its first 20 bytes cleared. Raises EConvertError for a cell that does not
 // convert, and Exception (in the language given) for a joined name longer than 47 bytes or
 // more rows than the table holds, and, naming the cell, for a number its field cannot hold
-// (negative or beyond the field's width) and for a name part that the editor or the chip
-// lists would read back as other parts, an empty model, which the lists never offer, and a
-// part that the lists would list as an earlier row's item (equal but for letter case, or the
-// same model of the same manufacturer), whose chip they could not select. Nothing is returned
-// then.
+// (negative or beyond the field's width, a number beyond 64 bits included) and for a name
+// part that the editor or the chip lists would read back as other parts, an empty model,
+// which the lists never offer, and a part that the lists would list as an earlier row's item
+// (equal but for letter case, or the same model of the same manufacturer), whose chip they
+// could not select. Nothing is returned then.
 std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
                                         const ChipTableArray& current, int32_t language);
 
@@ -74,6 +74,19 @@ std::vector<ChipRecord> RecordsFromRows(const std::vector<EditorRow>& rows,
 std::string EditorTypedBytes(const std::string& text, const std::string& place, int32_t language);
 // The place of grid cell (column, row) in that message.
 std::string EditorCellPlace(int32_t column, int32_t row, int32_t language);
+
+// Why the chip lists would read a name part, trimmed, as other parts.
+enum class NamePartFault {
+    LeadingQuote, // a double quote at its start opens a quoted text
+    Separator,    // a comma, blank or control character inside ends the part there
+};
+// The message that refuses such a part (code page 936 bytes) in grid cell (column, row).
+std::string EditorNamePartMessage(NamePartFault fault, int32_t column, int32_t row,
+                                  const std::string& part, int32_t language);
+// The message that refuses the text of number cell (column 3 to 12, row), which its field
+// cannot hold, with the field's range.
+std::string EditorOutOfRangeMessage(int32_t column, int32_t row, const std::string& text,
+                                    int32_t language);
 
 // The message that refuses a row beyond the table's 999 records.
 std::string EditorTableFullMessage(int32_t language);

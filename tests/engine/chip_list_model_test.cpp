@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -72,6 +73,49 @@ TEST(ChipListModelTest, EveryPositionFoundSelectsItsRecordAndNoOther) {
     int32_t k = 0, m = 0, n = 0;
     EXPECT_FALSE(FindChipPositions(table, {}, 9, k, m, n)) << "the end of the list";
     EXPECT_FALSE(FindChipPositions(table, {}, -1, k, m, n));
+}
+
+// A position outside its list selects no record, whichever side of the list it lies on: the
+// record without a kind is selected through its own (empty) kind item only, and a
+// manufacturer position outside the list stands for no manufacturer.
+TEST(ChipListModelTest, APositionOutsideItsListSelectsNoRecord) {
+    const ChipTableArray table = Table({"SPI_FLASH,Winbond,W25X40", ",Atmel,AT24C02"});
+    const struct {
+        int32_t kind, maker, model;
+        int32_t record; // -1: none
+        int32_t makers; // manufacturer items
+    } cases[] = {
+        {0, 0, 0, 0, 1},  {1, 0, 0, 1, 1},   // each through its own items
+        {2, 0, 0, -1, 0}, {-1, 0, 0, -1, 0}, // kind: size, -1
+        {3, 0, 0, -1, 0}, {-1, -1, -1, -1, 0},
+        {0, 1, 0, -1, 1}, {0, -1, 0, -1, 1}, // manufacturer: size, -1
+        {1, 1, 0, -1, 1}, {1, -1, 0, -1, 1},
+        {0, 0, 1, -1, 1}, {0, 0, -1, -1, 1}, // model: size, -1
+        {1, 0, 1, -1, 1}, {1, 0, -1, -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << "," << c.maker << "," << c.model);
+        const ChipListSet lists = BuildChipLists(table, {}, c.kind, c.maker);
+        ASSERT_EQ(lists.Kinds.Count(), 2); // SPI_FLASH and the empty kind
+        EXPECT_EQ(lists.RecordAt(c.model), c.record);
+        EXPECT_EQ(lists.Makers.Count(), c.makers);
+        if (c.record < 0 && (c.kind < 0 || c.kind >= 2)) {
+            EXPECT_EQ(lists.Models.Count(), 0);
+        }
+    }
+    // The positions found for each record are its own items.
+    for (int32_t record = 0; record < 2; ++record) {
+        int32_t k = -2, m = -2, n = -2;
+        ASSERT_TRUE(FindChipPositions(table, {}, record, k, m, n)) << record;
+        EXPECT_EQ(std::tuple(k, m, n), std::tuple(record, 0, 0));
+    }
+    // A record without a manufacturer is selected at a manufacturer position outside the
+    // list, on both sides, and its kind's other records at their items.
+    const ChipTableArray noMaker = Table({"K,A,X", "K,,Y"});
+    for (const int32_t maker : {-1, 1})
+        EXPECT_EQ(BuildChipLists(noMaker, {}, 0, maker).RecordAt(0), 1) << maker;
+    EXPECT_EQ(BuildChipLists(noMaker, {}, 0, 0).RecordAt(0), 0);
+    EXPECT_EQ(BuildChipLists(noMaker, {}, 1, -1).RecordAt(0), -1) << "no kind";
 }
 
 // The one-pass check that a table's every record can be selected answers as FindChipPositions

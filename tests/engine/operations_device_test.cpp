@@ -4,6 +4,8 @@
 #include "encoding.h"
 #include "message_table.h"
 
+#include <cstring>
+
 namespace {
 
 using Operation = void (ProgrammerOperations::*)(TObject*);
@@ -478,6 +480,57 @@ TEST_F(DetectionTest, FamilyRepliesSelectTheKindsFirstChipOrChangeNothing) {
     }
 }
 
+// A record without a kind is listed under its own, empty, kind item: a kind reply for an entry
+// the kind list does not have never lands on it, and changes nothing.
+TEST_F(DetectionTest, AKindBeyondTheKindListNeverSelectsTheRecordWithoutAKind) {
+    state.ChipTable.fill(ChipRecord{});
+    Add(0, "SPI_FLASH,Winbond,W25X40", 0xEF3013);
+    Chip().Capacity = 4096;
+    Add(1, ",Atmel,AT24C02", 0, Eeprom24);
+    state.ChipTable[1].Capacity = 256;
+    state.ChipTable[1].PageSize = 8;
+    const struct Case {
+        int reply;
+        uint32_t id;
+        int32_t kindBefore;
+        int32_t record; // -1: the kind cannot be shown
+    } cases[] = {
+        {3, 0, 0, -1},       {3, 0, 1, -1}, // the 93 series: no third kind
+        {2, 0, 0, 1},                       // the second kind is the empty one
+        {1, 0xEF3013, 1, 0}, {2, 0, 1, 1},  // found by its identification; already selected
+    };
+    for (const int32_t language : {0, 1, 2}) {
+        state.Language = language;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "reply " << c.reply << " from kind "
+                                              << c.kindBefore << ", language " << language);
+            ui.Lists = {};
+            ui.SelectChip(c.kindBefore, 0, 0);
+            ASSERT_EQ(state.ChipIndex, c.kindBefore);
+            const auto lists = ui.Lists;
+            const auto indexes = ui.ItemIndexes;
+            ui.Clear();
+            Reply(c.id);
+            link.api.set_query_kind(c.reply);
+            ops.BitBtn1Click(nullptr);
+            if (c.record < 0) {
+                EXPECT_EQ(ui.Texts("ShowError"), Names{Message(MsgKindNotSelectable, language)});
+                EXPECT_EQ(ui.Count("ShowInformation"), 0u);
+                EXPECT_EQ(ui.Count("SelectChip"), 0u);
+                EXPECT_EQ(state.ChipIndex, c.kindBefore);
+                EXPECT_EQ(ui.Lists, lists);
+                EXPECT_EQ(ui.ItemIndexes, indexes);
+                continue;
+            }
+            EXPECT_EQ(ui.Count("ShowError"), 0u);
+            EXPECT_EQ(state.ChipIndex, c.record);
+            EXPECT_EQ(ui.ItemIndexes, (std::array<int32_t, 3>{c.record, 0, 0}))
+                << "the chip is shown at its own items";
+            EXPECT_EQ(ui.Count("ShowInformation"), 1u);
+        }
+    }
+}
+
 // The reset to the lists' first chip after an unknown identification happens only when that
 // is a chip; otherwise the lists and the chip in use stay as they were.
 TEST_F(DetectionTest, UnknownIdentificationKeepsTheChipWhenTheFirstCannotBeSelected) {
@@ -616,6 +669,76 @@ std::vector<uint8_t> Pattern(uint32_t size, uint8_t seed) {
     for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 131 + seed);
     if (size > 0) bytes.back() = 0x5A; // the data length then reaches the chip's end
     return bytes;
+}
+
+// Without any chip (no chip database, or every record deleted, whose end record keeps the
+// bytes of the last chip) the operations say that no chip is chosen, never that a record is
+// invalid, and change nothing; an empty buffer is reported first, as with a chip. Detection
+// finds nothing behind the end of the list and selects nothing.
+TEST_F(OperationsTest, WithoutAnyChipNoChipIsChosenAndNothingChanges) {
+    const struct {
+        const char* what;
+        bool leftover; // the end record keeps the last chip's bytes
+    } tables[] = {{"no chip database", false}, {"every record deleted", true}};
+    PutImage(Pattern(0x400, 3));
+    for (const auto& table : tables) {
+        state.ChipTable.fill(ChipRecord{});
+        if (table.leftover) {
+            UseChip(Flash25, 0x400, 256, 5, 0xEF3013);
+            std::memset(Chip().Name, 0, 20);
+        }
+        link.api.set_chip(Flash25, 0x400, 256, 0xEF3013); // the chip that was deleted
+        ui.SimulateLists = true;
+        ui.Lists = {};
+        ui.SelectChip(0, 0, 0);
+        ASSERT_FALSE(state.ChipSelected());
+        for (const int32_t language : {0, 1, 2}) {
+            state.Language = language;
+            for (const int32_t length : {0x400, 0}) {
+                for (const NamedOperation& op : kEveryOperation) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << table.what << ", " << op.name << ", language " << language
+                                 << ", data length " << length);
+                    state.DataLength = length;
+                    link.ClearLog();
+                    link.api.set_query_kind(1);
+                    ui.Clear();
+                    (ops.*op.run)(nullptr);
+                    const bool usesBuffer = op.run == &ProgrammerOperations::ToolWriteClick ||
+                                            op.run == &ProgrammerOperations::ToolVerifyClick ||
+                                            op.run == &ProgrammerOperations::ToolAutoClick;
+                    if (op.run == &ProgrammerOperations::BitBtn1Click) {
+                        EXPECT_EQ(ui.Texts("ShowError"),
+                                  Names{Message(MsgUnknownChipId, language) + "EF 30 13" +
+                                        Message(MsgChooseCompatible, language)});
+                    } else {
+                        EXPECT_EQ(ui.Texts("ShowError"),
+                                  Names{Message(usesBuffer && length == 0 ? MsgBufferEmpty
+                                                                          : MsgNoChipChosen,
+                                                language)});
+                        EXPECT_TRUE(link.api.Records().empty()) << "nothing reaches the link";
+                    }
+                    EXPECT_EQ(ui.Count("SelectChip"), 0u);
+                    EXPECT_EQ(ui.Count("SetControlsEnabled") + ui.Count("SetStatusText"),
+                              op.run == &ProgrammerOperations::BitBtn1Click ? 3u : 0u);
+                    EXPECT_EQ(ui.Count("AddLogLine") + ui.Count("Beep"), 0u);
+                    EXPECT_EQ(state.ChipIndex, 0);
+                    EXPECT_EQ(state.DataLength, length);
+                }
+            }
+        }
+        // Neither a kind answer finds a chip to select.
+        for (const int reply : {2, 3}) {
+            ui.Clear();
+            link.api.set_query_kind(reply);
+            ops.BitBtn1Click(nullptr);
+            EXPECT_EQ(ui.Texts("ShowError"), Names{Message(MsgKindNotSelectable, 2)});
+            EXPECT_EQ(ui.Count("SelectChip"), 0u);
+        }
+    }
+    EXPECT_EQ(std::vector<uint8_t>(state.ImageBuffer.get(), state.ImageBuffer.get() + 0x400),
+              Pattern(0x400, 3))
+        << "the buffer is untouched";
 }
 
 TEST_F(OperationsTest, NoDataMovesWhenTheLastChunkWouldPassTheChipEnd) {

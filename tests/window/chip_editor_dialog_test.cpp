@@ -389,8 +389,7 @@ TEST_F(ChipEditorTest, ANameTypedIntoACellIsSavedAsItShowsOrRefused) {
         {1, "W가",
          "Row 2, column 芯片厂家: " + lacks + "\"W가\"; the chip database cannot store it."},
         {2, "华邦 W25Q",
-         "Row 2, column 芯片型号: the chip lists would read \"华邦 W25Q\" as another name (commas, "
-         "blanks and double quotes separate names); the chip database cannot store it."},
+         EditorNamePartMessage(NamePartFault::Separator, 2, 2, Utf8ToCp936("华邦 W25Q"), 2)},
         {2, "华邦W25Q", ""},
         {1, "丄", ""}, // its trail byte is the letter A
     };
@@ -850,6 +849,31 @@ TEST_F(ChipEditorTest, ACellEditedInPlaceHoldsTheTextTyped) {
     EXPECT_EQ(ChipNameText(Main().State.ChipTable[0]), "K,M?,A");
 }
 
+// A number typed into a cell that no 64-bit integer holds is refused by Save as beyond its
+// field's range, naming the cell, in every language; nothing is saved.
+TEST_F(ChipEditorTest, ANumberBeyondSixtyFourBitsIsOutOfItsFieldsRange) {
+    StartWith({{"K,M,A"}, {"K,M,B"}});
+    ShowEditor();
+    const std::string file = Database();
+    const ChipTableArray table = Main().State.ChipTable;
+    for (const char* text :
+         {"9223372036854775808", "18446744073709551616", "0x10000000000000000"}) {
+        for (const int column : {3, 4, 12}) {
+            TypeIntoCell(column, 2, text);
+            for (const int32_t language : {0, 1, 2}) {
+                Main().State.Language = language;
+                boxes_.clear();
+                QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+                EXPECT_EQ(LastBox(), EditorOutOfRangeMessage(column, 2, text, language))
+                    << text << " in column " << column;
+            }
+            EXPECT_EQ(Database(), file);
+            EXPECT_EQ(std::memcmp(&table, &Main().State.ChipTable, sizeof table), 0);
+            TypeIntoCell(column, 2, "0");
+        }
+    }
+}
+
 // A number cell holding text that is no number is reported as the text shows, in every
 // language, by Save and by the double click.
 TEST_F(ChipEditorTest, ACellThatIsNoNumberIsQuotedAsItShows) {
@@ -891,17 +915,22 @@ TEST_F(ChipEditorTest, NamePartsTheListsWouldReadOtherwiseAreRefused) {
     ASSERT_EQ(Grid().Cell(0, 2), "25,flash");
     Main().State.Language = 1;
     QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
-    EXPECT_EQ(LastBox(), "第 2 行「芯片类型」列：芯片列表會把「25,flash」讀成別的名稱（逗號、空格和"
-                         "雙引號分隔名稱），芯片庫無法保存。");
+    EXPECT_EQ(LastBox(), EditorNamePartMessage(NamePartFault::Separator, 0, 2, "25,flash", 1));
     EXPECT_EQ(Database(), file);
 
     Grid().SetCell(0, 2, "25_FLASH");
     TypeIntoCell(2, 2, "W25Q80 \"B\"");
     Main().State.Language = 2;
     QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
-    EXPECT_EQ(LastBox(), "Row 2, column 芯片型号: the chip lists would read \"W25Q80 \"B\"\" as "
-                         "another name (commas, blanks and double quotes separate names); the "
-                         "chip database cannot store it.");
+    EXPECT_EQ(LastBox(), EditorNamePartMessage(NamePartFault::Separator, 2, 2, "W25Q80 \"B\"", 2));
+    // A quote at the start opens a quoted text; the message says so, in every language.
+    for (const int32_t language : {0, 1, 2}) {
+        Main().State.Language = language;
+        TypeIntoCell(2, 2, " \"W25Q80");
+        QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+        EXPECT_EQ(LastBox(),
+                  EditorNamePartMessage(NamePartFault::LeadingQuote, 2, 2, "\"W25Q80", language));
+    }
     TypeIntoCell(2, 2, " ");
     QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
     EXPECT_EQ(LastBox(), "Row 2, column 芯片型号: the model is empty, so the chip lists could not "
@@ -915,6 +944,18 @@ TEST_F(ChipEditorTest, NamePartsTheListsWouldReadOtherwiseAreRefused) {
     EXPECT_TRUE(boxes_.empty()) << LastBox();
     EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), "25_FLASH,M,W25Q80B");
     EXPECT_EQ(Main().ComboBox3->count(), 2) << "the main window lists the new chip";
+
+    // A quote further in is a character like any other: saved, and listed as typed.
+    TypeIntoCell(2, 2, "W25Q\"80");
+    boxes_.clear();
+    QTest::mouseClick(Editor().BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty()) << LastBox();
+    EXPECT_EQ(ChipNameText(Main().State.ChipTable[1]), "25_FLASH,M,W25Q\"80");
+    int32_t k = -1, m = -1, n = -1;
+    ASSERT_TRUE(Main().ChipPositions(1, k, m, n));
+    Main().SelectChip(k, m, n);
+    EXPECT_EQ(Main().ComboBox3->currentText(), "W25Q\"80");
+    EXPECT_EQ(Main().State.ChipIndex, 1);
 }
 
 // A name part that equals an earlier row's but for letter case shows in the main window's

@@ -1,6 +1,8 @@
 #include "chip_editor_rows.h"
+#include "chip_name.h"
 
 #include "exceptions.h"
+#include "sysutils.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -244,6 +246,42 @@ TEST(ChipEditorRowsTest, NumbersBeyondTheirFieldsAreRefused) {
               "第 2 行「延时」列：「70000」不在 0 到 65535 之間，芯片庫無法保存。");
 }
 
+// A number too large for any 64-bit integer is out of every field's range, and is refused as
+// such, naming the cell and the range; a text in no number form is still no number.
+TEST(ChipEditorRowsTest, NumbersBeyondSixtyFourBitsAreOutOfRange) {
+    const char* const beyond[] = {"9223372036854775808",        "18446744073709551616",
+                                  "0x10000000000000000",        "-9223372036854775809",
+                                  " $FFFFFFFFFFFFFFFFF",        "x1FFFFFFFFFFFFFFFF",
+                                  "+99999999999999999999999999"};
+    for (int column = 3; column < kEditorColumns; ++column) {
+        for (const char* text : beyond) {
+            EditorRow row = GoodRow("K", "M", "X");
+            row[static_cast<size_t>(column)] = text;
+            for (const int32_t language : {0, 1, 2})
+                EXPECT_EQ(Refusal(row, language),
+                          EditorOutOfRangeMessage(column, 2, text, language))
+                    << column << " " << text << " " << language;
+        }
+    }
+    EditorRow capacity = GoodRow("K", "M", "X");
+    capacity[4] = "4294967296";
+    EXPECT_EQ(Refusal(capacity), EditorOutOfRangeMessage(4, 2, "4294967296", 2))
+        << "the same message as for a number within 64 bits";
+    const char* const noNumber[] = {"1e20",
+                                    "12a",
+                                    "abc",
+                                    "0x",
+                                    "-",
+                                    "0x1G0000000000000000",
+                                    "18446744073709551616 ",
+                                    "99999999999999999999x"};
+    for (const char* text : noNumber) {
+        EditorRow row = GoodRow("K", "M", "X");
+        row[4] = text;
+        EXPECT_THROW(RecordsFromRows({row}, ChipTableArray{}, 2), EConvertError) << text;
+    }
+}
+
 // A text that is no number is reported as it shows, not as the bytes code page 936 keeps.
 TEST(ChipEditorRowsTest, ACellThatIsNoNumberIsQuotedAsItShows) {
     const struct {
@@ -267,11 +305,15 @@ TEST(ChipEditorRowsTest, ACellThatIsNoNumberIsQuotedAsItShows) {
 }
 
 // A name part is stored only when the editor and the chip lists both read it back as that
-// part; the place is the cell. Blanks around a part are dropped.
+// part; the message names the cell and what the lists would do with the part: split it at a
+// comma, blank or control character, or read a double quote at its start as a quoted text.
+// A quote further in is a character like any other. Blanks around a part are dropped.
 TEST(ChipEditorRowsTest, NamePartsThatWouldReadAsOtherPartsAreRefused) {
+    using enum NamePartFault;
     const struct {
         const char *kind, *maker, *model;
         int column; // refused in this cell; -1: saved
+        NamePartFault fault = Separator;
     } cases[] = {
         {"25,flash", "M", "W25Q80", 0},
         {"K", "A,B", "X", 1},
@@ -281,38 +323,50 @@ TEST(ChipEditorRowsTest, NamePartsThatWouldReadAsOtherPartsAreRefused) {
         {"K", "M", "X Y", 2},
         {"K", "M", "X\tY", 2},
         {"K", "M", "X\x01Y", 2},
-        {"\"K\"", "M", "X", 0},
-        {"K", "M", "\"X\"", 2},
-        {"K", "\"M", "X", 1},
-        {"K", "M", "", 2}, // never listed
-        {"K", "M", "  ", 2},
+        {"\"K\"", "M", "X", 0, LeadingQuote},
+        {"K", "M", "\"X\"", 2, LeadingQuote},
+        {"K", "\"M", "X", 1, LeadingQuote},
+        {"K", "M", " \"W25Q80", 2, LeadingQuote},
+        {"K", "M", "\"W25 Q80", 2, LeadingQuote},
         {"", "M", "X", -1},
         {"K", "", "X", -1},
-        {"K\"", "M", "X\"Y", -1}, // a quote inside a part groups nothing
+        {"K\"", "M", "X\"Y", -1},
+        {"K", "M", "W25Q\"80", -1},
+        {"K", "M\"\"", "W25Q80\"", -1},
         {" K ", "\tM", "X\r\n", -1},
         {"\xbb\xaa\xb0\xee", "\x81\x41", "X", -1}, // trail bytes never separate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + "|" + c.maker + "|" + c.model);
-        const std::string refusal = Refusal(GoodRow(c.kind, c.maker, c.model));
+        const EditorRow row = GoodRow(c.kind, c.maker, c.model);
         if (c.column < 0) {
-            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(Refusal(row), "");
+            // Read back, by the editor and by the lists, as the parts saved.
+            const std::string name =
+                ChipNameText(RecordsFromRows({row}, ChipTableArray{}, 2).front());
+            const EditorNameParts editor = SplitEditorName(name);
+            const ChipNameFields lists = SplitChipName(name);
+            const std::vector<std::string> parts = {Trim(c.kind), Trim(c.maker), Trim(c.model)};
+            EXPECT_EQ((std::vector<std::string>{editor.Kind, editor.Maker, editor.Model}), parts);
+            EXPECT_EQ((std::vector<std::string>{lists.Kind, lists.Maker, lists.Model}), parts);
             continue;
         }
-        const std::string place = EditorCellPlace(c.column, 2, 2);
-        EXPECT_EQ(refusal.substr(0, place.size() + 2), place + ": ") << refusal;
-        if (std::string(c.model).find_first_not_of(' ') == std::string::npos) {
-            EXPECT_EQ(refusal, place + ": the model is empty, so the chip lists could not select "
-                                       "the chip; the chip database cannot store it.");
-        }
+        for (const int32_t language : {0, 1, 2})
+            EXPECT_EQ(Refusal(row, language),
+                      EditorNamePartMessage(c.fault, c.column, 2,
+                                            Trim(row[static_cast<size_t>(c.column)]), language));
     }
-    EXPECT_EQ(Refusal(GoodRow("25,flash", "M", "X")),
-              "Row 2, column 芯片类型: the chip lists would read \"25,flash\" as another name "
-              "(commas, blanks and double quotes separate names); the chip database cannot "
-              "store it.");
-    EXPECT_EQ(Refusal(GoodRow("K", "\xbb\xaa \xb0\xee", "X"), 0),
-              "第 2 行“芯片厂家”列：芯片列表会把“华 邦”读成别的名称（逗号、空格和双引号分隔名称），"
-              "芯片库无法保存。");
+    // The two faults are told apart in every language.
+    for (const int32_t language : {0, 1, 2})
+        EXPECT_NE(EditorNamePartMessage(LeadingQuote, 2, 2, "X", language),
+                  EditorNamePartMessage(Separator, 2, 2, "X", language));
+    // An empty model is never listed.
+    for (const char* model : {"", "  "}) {
+        const std::string place = EditorCellPlace(2, 2, 2);
+        EXPECT_EQ(Refusal(GoodRow("K", "M", model)),
+                  place + ": the model is empty, so the chip lists could not select the chip; "
+                          "the chip database cannot store it.");
+    }
     EXPECT_EQ(Refusal(GoodRow("K", "M", ""), 1),
               "第 2 行「芯片型号」列：芯片型號為空，芯片列表無法選擇這個芯片，芯片庫無法保存。");
 }

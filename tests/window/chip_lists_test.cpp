@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -122,6 +123,86 @@ TEST_F(ChipListTest, ARecordWithoutKindOrMakerIsNeverListedUnderAnother) {
     }
     EXPECT_EQ(Items(f.ComboBox2), QStringList({"A", "B"}));
     EXPECT_EQ(f.ComboBox2->currentIndex(), -1);
+}
+
+// A record without a kind has an item of its own, the empty one: a kind position outside the
+// kind list, whether saved, passed or found for a kind the table lost, never selects it.
+class OutsideTheListsTest : public ChipListTest {
+protected:
+    void StartWith(const std::string& settings) {
+        WriteDatabase({{"SPI_FLASH,Winbond,W25X40", 4096, 256, 0xEF3013},
+                       {",Atmel,AT24C02", 256, 8, 0, Eeprom24}});
+        WriteSettings(settings);
+        Start();
+    }
+    std::tuple<int, int, int> Shown() {
+        TForm1& f = Main();
+        return {f.ComboBox1->currentIndex(), f.ComboBox2->currentIndex(),
+                f.ComboBox3->currentIndex()};
+    }
+};
+
+TEST_F(OutsideTheListsTest, ASavedKindPositionOutsideTheListGivesWayToTheFirstChip) {
+    StartWith("[CHIP]\nINDEX1=2\nINDEX2=0\nINDEX3=0\n");
+    TForm1& f = Main();
+    EXPECT_EQ(Items(f.ComboBox1), QStringList({"SPI_FLASH", ""}));
+    EXPECT_EQ(f.State.ChipIndex, 0);
+    EXPECT_EQ(Shown(), std::tuple(0, 0, 0));
+    EXPECT_EQ(std::tuple(f.State.KindIndex, f.State.MakerIndex, f.State.ModelIndex),
+              std::tuple(0, 0, 0));
+}
+
+TEST_F(OutsideTheListsTest, PositionsOutsideTheirListsSelectNoRecord) {
+    StartWith("");
+    TForm1& f = Main();
+    const struct {
+        int32_t kind, maker, model;
+        int32_t chip; // -1: none, the chip before stays
+    } cases[] = {
+        {0, 0, 0, 0},     {1, 0, 0, 1},                    // each at its own items
+        {2, 0, 0, -1},    {-1, 0, 0, -1},  {3, 0, 0, -1},  // kind: size, -1, beyond
+        {-1, -1, -1, -1}, {2, -1, -1, -1},                 //
+        {0, 1, 0, -1},    {0, -1, 0, -1},  {1, 1, 0, -1},  // manufacturer: size, -1
+        {1, -1, 0, -1},   {0, 0, 1, -1},   {0, 0, -1, -1}, // model: size, -1
+        {1, 0, 1, -1},    {1, 0, -1, -1},
+    };
+    for (const int32_t before : {0, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "from chip " << before << ": " << c.kind << ","
+                                              << c.maker << "," << c.model);
+            f.SelectChip(before, 0, 0);
+            ASSERT_EQ(f.State.ChipIndex, before);
+            const QString capacity = f.Edit1->text();
+            EXPECT_EQ(f.ChipAt(c.kind, c.maker, c.model), c.chip);
+            f.SelectChip(c.kind, c.maker, c.model);
+            EXPECT_EQ(f.State.ChipIndex, c.chip < 0 ? before : c.chip);
+            if (c.chip < 0) {
+                EXPECT_EQ(f.Edit1->text(), capacity);
+            } else {
+                EXPECT_EQ(Shown(), std::tuple(c.kind, c.maker, c.model));
+            }
+            if (c.kind < 0 || c.kind > 1) {
+                EXPECT_EQ(f.ComboBox1->currentIndex(), -1);
+                EXPECT_EQ(f.ComboBox2->count() + f.ComboBox3->count(), 0)
+                    << "no kind, no manufacturers or models";
+            }
+        }
+    }
+}
+
+// The editor took the kind of the chip in use away: the kind it was shown under is gone, so
+// the lists show the chip at its own items, the empty kind included.
+TEST_F(OutsideTheListsTest, AKindTheTableLostIsLookedUpAsNoKind) {
+    StartWith("");
+    TForm1& f = Main();
+    ASSERT_EQ(f.State.ChipIndex, 0);
+    SetChipName(f.State.ChipTable[0], ",Winbond,W25X40");
+    f.ReloadChipLists();
+    EXPECT_EQ(Items(f.ComboBox1), QStringList({""}));
+    EXPECT_EQ(f.State.ChipIndex, 0);
+    EXPECT_EQ(Shown(), std::tuple(0, 0, 0));
+    EXPECT_EQ(std::tuple(f.State.KindIndex, f.State.MakerIndex, f.State.ModelIndex),
+              std::tuple(0, 0, 0));
 }
 
 TEST_F(ChipListTest, HandlersSelectTheFirstModelOfAPick) {
@@ -256,15 +337,20 @@ protected:
         ChooseFile("image.bin");
         f.ToolOpen->click();
         seen.push_back("view after Open " + std::to_string(f.FlashEditor->GetDataSize()));
-        const size_t opens = Emu().Records(EMU_CALL_OPEN).size();
-        const int lines = f.LogLines().size();
-        boxes_.clear();
-        f.ToolRead->click();
-        for (const MessageBoxRequest& box : boxes_)
-            seen.push_back("Read box " + box.Caption + ": " + box.Text);
-        seen.push_back("Read opened the link " +
-                       std::to_string(Emu().Records(EMU_CALL_OPEN).size() - opens) +
-                       " times, logged " + std::to_string(f.LogLines().size() - lines));
+        const std::pair<const char*, QToolButton*> operations[] = {
+            {"Read", f.ToolRead},     {"Erase", f.ToolErase}, {"Write", f.ToolWrite},
+            {"Verify", f.ToolVerify}, {"Auto", f.ToolAuto},   {"Blank check", f.ToolBank}};
+        for (const auto& [name, button] : operations) {
+            const size_t opens = Emu().Records(EMU_CALL_OPEN).size();
+            const int lines = f.LogLines().size();
+            boxes_.clear();
+            button->click();
+            for (const MessageBoxRequest& box : boxes_)
+                seen.push_back(std::string(name) + " box " + box.Caption + ": " + box.Text);
+            seen.push_back(std::string(name) + " opened the link " +
+                           std::to_string(Emu().Records(EMU_CALL_OPEN).size() - opens) +
+                           " times, logged " + std::to_string(f.LogLines().size() - lines));
+        }
         seen.push_back("data length " + std::to_string(f.State.DataLength));
         ChooseFile("saved.bin");
         f.ToolSave->click();
@@ -287,14 +373,23 @@ protected:
 };
 
 TEST_F(NoChipLeftTest, EveryRecordDeletedWorksAsWithoutAChipDatabase) {
-    for (const int32_t language : {0, 2}) {
+    for (const int32_t language : {0, 1, 2}) {
         SCOPED_TRACE(::testing::Message() << "language " << language);
         std::filesystem::remove(Path("Pyrolan.Dat"));
         StartIn(language);
         const std::vector<std::string> without = Outcome();
-        EXPECT_NE(std::find(without.begin(), without.end(),
-                            "Read box Error: " + Message(MsgBadChipRecord, language)),
-                  without.end());
+        // No chip is chosen, whatever the operation: none reaches the programmer.
+        for (const char* name : {"Read", "Erase", "Write", "Verify", "Auto", "Blank check"}) {
+            const std::string box = std::string(name) + " box Error: ";
+            EXPECT_NE(
+                std::find(without.begin(), without.end(), box + Message(MsgNoChipChosen, language)),
+                without.end())
+                << name;
+            EXPECT_NE(std::find(without.begin(), without.end(),
+                                std::string(name) + " opened the link 0 times, logged 0"),
+                      without.end())
+                << name;
+        }
         DestroyForms();
 
         // The editor deletes every row, saves and closes.

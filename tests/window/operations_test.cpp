@@ -291,6 +291,42 @@ TEST_F(OperationsTest, DetectionOfAKindSelectsItsFirstChipOrChangesNothing) {
     }
 }
 
+// The record without a kind is the chip of its own, empty, kind item: an answer for a kind
+// the list does not hold leaves it alone and changes nothing.
+TEST_F(OperationsTest, DetectionOfAKindBeyondTheKindListChangesNothing) {
+    StartWithProgrammer({
+        {"SPI_FLASH,Winbond,W25X40", 4096, 256, kId},
+        {",Atmel,AT24C02", 256, 8, 0, Eeprom24},
+    });
+    TForm1& f = Main();
+    const auto shown = [&f] {
+        return std::tuple(f.ComboBox1->currentIndex(), f.ComboBox2->currentIndex(),
+                          f.ComboBox3->currentIndex(), f.Edit1->text());
+    };
+    for (const int32_t before : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "chip " << before);
+        f.SelectChip(before, 0, 0);
+        const auto lists = shown();
+        Emu().set_query_kind(3);
+        boxes_.clear();
+        f.BitBtn1->click();
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].Caption, "Error");
+        EXPECT_EQ(boxes_[0].Text, Message(MsgKindNotSelectable, 2));
+        EXPECT_EQ(f.State.ChipIndex, before);
+        EXPECT_EQ(shown(), lists);
+    }
+    // The second kind is the empty one: its chip, at its own items.
+    f.SelectChip(0, 0, 0);
+    Emu().set_query_kind(2);
+    boxes_.clear();
+    f.BitBtn1->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].Caption, "Information");
+    EXPECT_EQ(f.State.ChipIndex, 1);
+    EXPECT_EQ(shown(), std::tuple(1, 0, 0, QString("256")));
+}
+
 TEST(ProgressThrottleTest, MovesByAThousandthAndKeepsTheRestPending) {
     ProgressThrottle t;
     t.SetMaximum(100000);
