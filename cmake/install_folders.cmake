@@ -6,7 +6,8 @@
 # CMake would copy the file into that folder, give the folder the file's mode and date and
 # report success. So does a FIFO, a socket or a device node: CMake would take one with the
 # file's time for the file up to date and leave it there, and reading one may block for ever
-# or never end. Every such place is named.
+# or never end. So does anything but a folder (or a link to one) where the install puts a
+# folder: CMake would stop there, with the files before it installed. Every such place is named.
 #
 # An install by root under a strict umask must leave a program that every user can start, and
 # CMake makes its folders with mkdir, whose mode loses what the umask takes: so each folder
@@ -20,23 +21,12 @@
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/install_places.cmake)
 
-set(taken "")
-foreach(place IN LISTS PYROLAN_INSTALLED_FILES)
-  pyrolan_install_path("${place}" path)
-  pyrolan_place_kind("${path}" kind)
-  if(kind STREQUAL "folder" OR kind STREQUAL "special")
-    string(APPEND taken "\n  ${path}")
-  endif()
-endforeach()
-if(taken)
-  message(FATAL_ERROR "A folder (or a link to one), a FIFO, a socket or a device stands where "
-                      "the install puts a file:${taken}\n"
-                      "Nothing was installed: move it away and install again.")
-endif()
-
-# Makes the folder `folder` (absolute) and each missing folder above it, with mode 755. The
-# parts "." and ".." are taken as they stand, as mkdir takes them.
-function(make_folders folder)
+# Walks the folder `folder` (absolute) from the top, part by part as CMake makes it; the parts
+# "." and ".." are taken as they stand, as mkdir takes them. CHECK adds to `blocked` in the
+# caller the first part where anything but a folder (or a link to one) stands: no folder can be
+# made there, and CMake would stop halfway, with the files before it installed. MAKE makes each
+# missing part with mode 755.
+function(walk_folders action folder)
   set(path "")
   set(rest "${folder}")
   while(NOT rest STREQUAL "")
@@ -53,13 +43,46 @@ function(make_folders folder)
       continue()
     endif()
     string(APPEND path "/${part}")
-    if(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}")
+    if(action STREQUAL "CHECK")
+      pyrolan_place_kind("${path}" kind)
+      if(NOT kind STREQUAL "none" AND NOT kind STREQUAL "folder")
+        string(FIND "${blocked}\n" "\n  ${path}\n" seen)
+        if(seen EQUAL -1)
+          set(blocked "${blocked}\n  ${path}" PARENT_SCOPE)
+        endif()
+        return()
+      endif()
+    elseif(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}")
       file(MAKE_DIRECTORY "${path}")
       file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
            GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     endif()
   endwhile()
 endfunction()
+
+set(taken "")
+set(blocked "")
+foreach(place IN LISTS PYROLAN_INSTALLED_FILES)
+  pyrolan_install_path("${place}" path)
+  pyrolan_place_kind("${path}" kind)
+  if(kind STREQUAL "folder" OR kind STREQUAL "special")
+    string(APPEND taken "\n  ${path}")
+  endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  walk_folders(CHECK "${folder}")
+endforeach()
+if(NOT taken STREQUAL "" OR NOT blocked STREQUAL "")
+  set(text "")
+  if(NOT taken STREQUAL "")
+    string(APPEND text "A folder (or a link to one), a FIFO, a socket or a device stands where "
+           "the install puts a file:${taken}\n")
+  endif()
+  if(NOT blocked STREQUAL "")
+    string(APPEND text "A file, a link to no folder, a FIFO, a socket or a device stands where "
+           "the install puts a folder:${blocked}\n")
+  endif()
+  message(FATAL_ERROR "${text}Nothing was installed: move it away and install again.")
+endif()
 
 # A link in a file's place goes, unread, so that the file takes its place: CMake would take a
 # link to a file of the same time for the file up to date and set that file's mode through the
@@ -70,5 +93,5 @@ foreach(place IN LISTS PYROLAN_INSTALLED_FILES)
     file(REMOVE "${path}")
   endif()
   get_filename_component(folder "${path}" DIRECTORY)
-  make_folders("${folder}")
+  walk_folders(MAKE "${folder}")
 endforeach()

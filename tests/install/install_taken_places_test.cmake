@@ -5,7 +5,9 @@
 # replaced by the shipped file and never read nor written through: what it points at stays as
 # it was, and only a regular file in the database's place is kept in the backup when its bytes
 # differ from the shipped ones. A backup name taken by a folder, a link or a special file is
-# passed over, unopened. Nothing here may hang: an install that does is stopped and fails.
+# passed over, unopened. A file, a FIFO or a dangling link where the install puts a folder
+# stops it too, before it changes anything. Nothing here may hang: an install that does is
+# stopped and fails.
 #   cmake -DBUILD_DIR=... -DOUTPUT_DIR=... -DRULES_DIR=... -DSTAGE=... -P install_taken_places_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/install_support.cmake)
@@ -18,6 +20,7 @@ if(IS_ABSOLUTE "${RULES_DIR}")
 else()
   set(rule ${installed}/${RULES_DIR}/70-pyrolan.rules)
 endif()
+get_filename_component(rule_folder ${rule} DIRECTORY)
 set(edit "the user's chips\n")
 
 # A folder of mode 700 holding one file.
@@ -98,7 +101,11 @@ set(cases
     "loop of links|${database}|-"
     "folder in the backup's name|${database}.bak|Pyrolan.Dat.bak.1"
     "link to /dev/zero in the backup's name|${database}.bak|Pyrolan.Dat.bak.1"
-    "FIFO in the second backup's name|${database}.bak.1|Pyrolan.Dat.bak.2")
+    "FIFO in the second backup's name|${database}.bak.1|Pyrolan.Dat.bak.2"
+    "file where a folder goes|${rule_folder}|refused"
+    "FIFO where a folder goes|${rule_folder}|refused"
+    "dangling link where a folder goes|${rule_folder}|refused"
+    "file where a folder goes|${installed}|refused")
 foreach(special IN LISTS specials)
   foreach(place ${database} ${installed}/Pyrolan ${rule})
     list(APPEND cases "${special}|${place}|refused")
@@ -137,13 +144,16 @@ foreach(case IN LISTS cases)
   file(REMOVE_RECURSE ${place})
   # Backups that were there before the install, which it must leave as they are.
   set(earlier_backups "")
-  string(REGEX REPLACE " in the (second )?backup's name$" "" thing "${kind}")
+  string(REGEX REPLACE " in the (second )?backup's name$| where a folder goes$" "" thing
+                       "${kind}")
   if(kind MATCHES "second backup's name$")
     file(WRITE ${database}.bak "an earlier edit\n")
     set(earlier_backups ${database}.bak)
   endif()
   if(thing STREQUAL "folder")
     make_folder(${place})
+  elseif(thing STREQUAL "file")
+    file(WRITE ${place} "the user's own file\n")
   elseif(thing IN_LIST specials)
     make_special(${thing} ${place})
     if(EXISTS ${outside}/time)
