@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,30 @@ std::string ResolvedTarget(const std::string& fileName) {
         path = link;
     }
     return path;
+}
+
+// The process's umask, read without changing it: setting it to read it back would let files
+// that other threads make meanwhile (another save, a document) get no umask at all, and two
+// threads doing so at once could leave it unset for good. The kernel tells it; where it does
+// not, the umask is set and put back, one thread at a time.
+mode_t CurrentUmask() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        std::string status;
+        char chunk[1024];
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+            status.append(chunk, static_cast<size_t>(n));
+        ::close(fd);
+        const size_t field = status.find("\nUmask:");
+        if (field != std::string::npos)
+            return static_cast<mode_t>(std::strtoul(status.c_str() + field + 7, nullptr, 8));
+    }
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> held(lock);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 } // namespace
@@ -83,9 +109,7 @@ TAtomicFile::TAtomicFile(const std::string& fileName)
     if (keepMode) {
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~CurrentUmask();
     }
     if (::fchmod(fd_, mode) != 0) failed_ = true;
 }

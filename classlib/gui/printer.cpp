@@ -323,7 +323,14 @@ void TPrinter::BeginDoc() {
     // forked from another thread has that thread for its first one.) Another thread's
     // documents go when it ends.
     GuardThisThread();
-    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    std::unique_lock<std::mutex> lock(DocumentsLock());
+    // Another thread began a document on this printer object meanwhile: this one goes unprinted.
+    if (RunningLocked()) {
+        lock.unlock();
+        painter->end();
+        if (!output) ::unlink(temp.c_str());
+        throw EPrinter("Printing in progress");
+    }
     document_ = std::move(document);
     painter_ = std::move(painter);
     temp_ = temp;

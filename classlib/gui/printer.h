@@ -61,9 +61,9 @@ public:
     // and leaves the choice as it was: the device alone would quietly take the default queue.
     void SetPrinterName(const std::string& name);
 
-    // Raises EPrinter when the chosen queue does not exist or does not accept jobs, when no
-    // queue was chosen and the system has no default one, and when the output file cannot be
-    // written.
+    // Raises EPrinter when a document runs (begun in any thread, also while this call made
+    // its own), when the chosen queue does not exist or does not accept jobs, when no queue was
+    // chosen and the system has no default one, and when the output file cannot be written.
     void BeginDoc();
     void NewPage();
     // Raises EPrinter when the print system refuses the job or the output file cannot be put

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -213,6 +214,34 @@ TEST_F(AtomicFileTest, TheOldModeIsKeptAndANewFileFollowsTheUmask) {
     ASSERT_EQ(::stat(Path("new.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFileBytes(Path("old.bin")), "new");
+}
+
+// Threads that save at once (a save beside a document printed in another thread) each give a
+// new file what the umask leaves, and leave the umask as it was.
+TEST_F(AtomicFileTest, SavesInThreadsAtOnceKeepTheUmask) {
+    constexpr int kThreads = 8, kSaves = 1500, kNames = 20;
+    const mode_t before = ::umask(077);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            // New names only: a file that stays keeps its own mode.
+            for (int k = 0; k < kSaves; ++k) {
+                const std::string name = Path(std::to_string(t) + "-" + std::to_string(k % kNames));
+                ::unlink(name.c_str());
+                Save(name, "x");
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    const mode_t after = ::umask(before);
+    EXPECT_EQ(after, 077u);
+    std::vector<std::string> open;
+    for (const std::string& name : Names()) {
+        struct stat st {};
+        if (::stat(Path(name).c_str(), &st) != 0 || (st.st_mode & 07777) != 0600)
+            open.push_back(name);
+    }
+    EXPECT_EQ(Names().size(), static_cast<size_t>(kThreads * kNames));
+    EXPECT_EQ(open, std::vector<std::string>{}) << "files with another mode than 0600";
 }
 
 // A write the system refuses (here: beyond the file size limit) fails the write and the

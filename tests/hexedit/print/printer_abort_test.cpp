@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -573,6 +574,47 @@ TEST(PrinterThreads, AnotherThreadEndsADocumentWhileItsThreadRuns) {
         }
         EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), c.printed ? "out.pdf" : "");
     }
+}
+
+// Two threads that begin a document on one printer object at once (a host's threads on the
+// program's printer) get one document: the other thread is refused and leaves no file.
+TEST(PrinterThreads, TwoThreadsBeginningOnOnePrinterObjectGetOneDocument) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TPrinter printer;
+    PrintToFile(printer, dir.filePath("out.pdf"));
+    constexpr int kRounds = 40;
+    std::barrier step(2);
+    std::atomic<int> begun{0};
+    std::string failures[2];
+    const auto work = [&](int t) {
+        for (int round = 0; round < kRounds; ++round) {
+            step.arrive_and_wait();
+            const std::string error = ErrorOf([&] { printer.BeginDoc(); });
+            if (error.empty()) ++begun;
+            step.arrive_and_wait();
+            // Both have tried: the one that began draws its page and ends the document.
+            if (error.empty()) {
+                if (begun != 1) failures[t] += "both began; ";
+                printer.Canvas().TextAt(100, 100, QString("page %1").arg(round));
+                failures[t] += ErrorOf([&] { printer.EndDoc(); });
+            } else if (error != "Printing in progress") {
+                failures[t] += error + "; ";
+            }
+            step.arrive_and_wait();
+            if (t == 0) {
+                if (begun != 1) failures[t] += "no document began; ";
+                begun = 0;
+            }
+        }
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0] + failures[1], "");
+    EXPECT_EQ(PdfPageTexts(dir.filePath("out.pdf")), "page " + std::to_string(kRounds - 1));
+    EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), "out.pdf");
 }
 
 // Threads with printer objects of their own print at once: every document is printed or
