@@ -211,6 +211,12 @@ bool TPrinter::Printing() const {
     return RunningLocked();
 }
 
+int32_t TPrinter::OutputMetric(int (QPaintDevice::*metric)() const) const {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    const QPrinter& output = RunningLocked() ? *document_ : printer_;
+    return (output.*metric)();
+}
+
 void TPrinter::CheckRunningLocked(bool drawing) const {
     if (!RunningLocked()) throw EPrinter("Printer is not currently printing");
     // Text drawn in another thread would take that thread's fonts into the pages, and they go

@@ -79,10 +79,10 @@ public:
     // Draws on the page being printed; raises EPrinter when no document runs.
     TCanvas& Canvas();
 
-    int32_t PageWidth() const { return Output().width(); }
-    int32_t PageHeight() const { return Output().height(); }
-    int32_t PixelsPerInchX() const { return Output().logicalDpiX(); }
-    int32_t PixelsPerInchY() const { return Output().logicalDpiY(); }
+    int32_t PageWidth() const { return OutputMetric(&QPaintDevice::width); }
+    int32_t PageHeight() const { return OutputMetric(&QPaintDevice::height); }
+    int32_t PixelsPerInchX() const { return OutputMetric(&QPaintDevice::logicalDpiX); }
+    int32_t PixelsPerInchY() const { return OutputMetric(&QPaintDevice::logicalDpiY); }
 
 private:
     // The members below that describe the running document change only while the thread
@@ -94,8 +94,9 @@ private:
     bool PrintsToQueue() const;
     // The queue a document goes to: the chosen one, else the system's default.
     std::string JobQueue() const;
-    // Where pages are drawn: the running document's own device, else the host's.
-    const QPrinter& Output() const { return Printing() ? *document_ : printer_; }
+    // A measure of where pages are drawn, the running document's own device, else the host's;
+    // read under the lock, so that no other thread ends the document meanwhile.
+    int32_t OutputMetric(int (QPaintDevice::*metric)() const) const;
     // Ends the painter and lets the document's device go; the drawn file stays for the caller.
     bool FinishDrawing();
     void ForgetDocument();
