@@ -13,8 +13,9 @@ namespace {
 
 // The one rule of StrToInt and StrToInt64, for a width of 32 or 64 bits: blanks, a sign, then
 // decimal digits or hexadecimal ones after "$", "x" or "0x". Hexadecimal takes the width's
-// bits and wraps into the signed range; decimal must lie in the signed range.
-bool ParseInteger(const std::string& text, unsigned bits, int64_t& value) {
+// bits and wraps into the signed range; decimal must lie in the signed range. A number in these
+// forms beyond them is told apart from a text that is no number.
+TIntegerText ParseInteger(const std::string& text, unsigned bits, int64_t& value) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
@@ -34,37 +35,44 @@ bool ParseInteger(const std::string& text, unsigned bits, int64_t& value) {
         hex = true;
         ++i;
     }
-    if (i >= text.size()) return false;
+    if (i >= text.size()) return TIntegerText::NotANumber;
     const uint64_t mask = bits >= 64 ? UINT64_MAX : (uint64_t{1} << bits) - 1;
     const uint64_t base = hex ? 16 : 10;
     uint64_t magnitude = 0;
+    bool tooLarge = false;
     for (; i < text.size(); ++i) {
         // Decimal text takes only the digits below ten.
         const int found = HexDigitValue(text[i]);
-        if (found < 0 || static_cast<uint64_t>(found) >= base) return false;
+        if (found < 0 || static_cast<uint64_t>(found) >= base) return TIntegerText::NotANumber;
         const uint64_t digit = static_cast<uint64_t>(found);
-        if (magnitude > (mask - digit) / base) return false;
+        // The digits after the width is full are still read: any that is not one makes the
+        // text no number.
+        if (tooLarge || magnitude > (mask - digit) / base) {
+            tooLarge = true;
+            continue;
+        }
         magnitude = magnitude * base + digit;
     }
     const uint64_t signBit = uint64_t{1} << (bits - 1);
-    if (!hex && magnitude > (negative ? signBit : signBit - 1)) return false;
+    if (tooLarge || (!hex && magnitude > (negative ? signBit : signBit - 1)))
+        return TIntegerText::TooLarge;
     // Two's complement in unsigned arithmetic, cut to the width and sign-extended from it;
     // the conversions to signed are exact in C++20.
     uint64_t pattern = (negative ? 0u - magnitude : magnitude) & mask;
     if (bits < 64 && (pattern & signBit) != 0) pattern |= ~mask;
     value = static_cast<int64_t>(pattern);
-    return true;
+    return TIntegerText::Number;
 }
 
 bool ParseInt(const std::string& text, int32_t& value) {
     int64_t wide = 0;
-    if (!ParseInteger(text, 32, wide)) return false;
+    if (ParseInteger(text, 32, wide) != TIntegerText::Number) return false;
     value = static_cast<int32_t>(wide);
     return true;
 }
 
 bool ParseInt64(const std::string& text, int64_t& value) {
-    return ParseInteger(text, 64, value);
+    return ParseInteger(text, 64, value) == TIntegerText::Number;
 }
 
 std::string& ExeNameCell() {
@@ -86,6 +94,10 @@ int32_t StrToInt(const std::string& text) {
 
 bool TryStrToInt64(const std::string& text, int64_t& value) {
     return ParseInt64(text, value);
+}
+
+TIntegerText ReadInt64(const std::string& text, int64_t& value) {
+    return ParseInteger(text, 64, value);
 }
 
 int64_t StrToInt64(const std::string& text) {

@@ -15,6 +15,10 @@ bool TryStrToInt(const std::string& text, int32_t& value);
 // signed range.
 int64_t StrToInt64(const std::string& text);
 bool TryStrToInt64(const std::string& text, int64_t& value);
+// What a text is in those 64-bit forms: a number (into value), a number that no 64 bits hold
+// (more hexadecimal digits, or decimal beyond the signed range), or no number at all.
+enum class TIntegerText { Number, TooLarge, NotANumber };
+TIntegerText ReadInt64(const std::string& text, int64_t& value);
 
 std::string IntToStr(int64_t value);
 // Upper-case hexadecimal with at least `digits` digits.

@@ -88,22 +88,6 @@ const NumberColumn kNumberColumns[kEditorColumns - kFirstNumberColumn] = {
     Column<&ChipRecord::Voltage>("%u"),    Column<&ChipRecord::EepromSize>("%u"),
     Column<&ChipRecord::EepromPage>("%u"), Column<&ChipRecord::XmlLink>("%u")};
 
-// Whether text is a number in the class library's forms that no 64-bit integer holds: with
-// every digit made 0 it reads as a number. Letters a to f are digits only in hexadecimal
-// text, which then also reads as a number with a further digit F.
-bool BeyondSixtyFourBits(const std::string& text) {
-    int64_t ignored = 0;
-    if (TryStrToInt64(text, ignored)) return false;
-    std::string zeros = text;
-    bool letters = false;
-    for (char& c : zeros) {
-        const bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (letter || (c >= '1' && c <= '9')) c = '0';
-        letters = letters || letter;
-    }
-    return TryStrToInt64(zeros, ignored) && (!letters || TryStrToInt64(zeros + "F", ignored));
-}
-
 // A trimmed part that the lists read as other parts either begins with a double quote or
 // holds a separator: a quote further in is a character like any other.
 NamePartFault NamePartFaultOf(const std::string& part) {
@@ -142,7 +126,9 @@ ChipRecord RecordFromRow(const EditorRow& row, int32_t rowNumber, int32_t langua
         const NumberColumn& field = kNumberColumns[column - kFirstNumberColumn];
         const std::string& text = row[static_cast<size_t>(column)];
         // A number beyond 64 bits is beyond every field, like any other too large for its own.
-        const int64_t value = BeyondSixtyFourBits(text) ? -1 : EditorCellNumber(text);
+        int64_t wide = 0;
+        const int64_t value =
+            ReadInt64(text, wide) == TIntegerText::TooLarge ? -1 : EditorCellNumber(text);
         if (value < 0 || value > int64_t{field.limit})
             throw Exception(EditorOutOfRangeMessage(column, rowNumber, text, lang));
         field.set(record, static_cast<uint32_t>(value));

@@ -81,6 +81,31 @@ TEST(StrToInt, OneRuleForBothWidths) {
     EXPECT_EQ(StrToInt64("x10"), 16);
 }
 
+// A number too large for 64 bits is told apart from a text that is no number, also when what
+// follows the digits that fill the width is no digit.
+TEST(StrToInt, ReadTellsTooLargeFromNoNumber) {
+    const struct {
+        const char* text;
+        TIntegerText read;
+    } cases[] = {
+        {"-9223372036854775808", TIntegerText::Number},
+        {"0xFFFFFFFFFFFFFFFF", TIntegerText::Number},
+        {"9223372036854775808", TIntegerText::TooLarge},
+        {"-9223372036854775809", TIntegerText::TooLarge},
+        {"18446744073709551616", TIntegerText::TooLarge},
+        {"0x10000000000000000", TIntegerText::TooLarge},
+        {" -$1FFFFFFFFFFFFFFFF", TIntegerText::TooLarge},
+        {"18446744073709551616a", TIntegerText::NotANumber},
+        {"0x1FFFFFFFFFFFFFFFFG", TIntegerText::NotANumber},
+        {"1e20", TIntegerText::NotANumber},
+        {"0x", TIntegerText::NotANumber},
+    };
+    for (const auto& c : cases) {
+        int64_t value = 0;
+        EXPECT_EQ(ReadInt64(c.text, value), c.read) << c.text;
+    }
+}
+
 TEST(FileNames, ExtensionRules) {
     EXPECT_EQ(ExtractFileExt("/a/b/IMAGE.HEX"), ".HEX");
     EXPECT_EQ(ExtractFileExt("/a.dir/noext"), "");
