@@ -206,6 +206,11 @@ bool TPrinter::RunningLocked() const {
     return painter_ && painter_->isActive() && owner_ == ::getpid();
 }
 
+bool TPrinter::Aborted() const {
+    const std::lock_guard<std::mutex> lock(DocumentsLock());
+    return aborted_;
+}
+
 bool TPrinter::Printing() const {
     const std::lock_guard<std::mutex> lock(DocumentsLock());
     return RunningLocked();
@@ -217,12 +222,13 @@ int32_t TPrinter::OutputMetric(int (QPaintDevice::*metric)() const) const {
     return (output.*metric)();
 }
 
-void TPrinter::CheckRunningLocked(bool drawing) const {
+void TPrinter::CheckRunningLocked() const {
     if (!RunningLocked()) throw EPrinter("Printer is not currently printing");
-    // Text drawn in another thread would take that thread's fonts into the pages, and they go
-    // with that thread.
-    if (drawing && thread_ != std::this_thread::get_id())
-        throw EPrinter("The document is drawn in the thread that began it");
+    // Its painter draws in that thread, and text drawn in another would take that thread's
+    // fonts into the pages. Ending the document from another thread would end the painter
+    // while the thread draws with it.
+    if (thread_ != std::this_thread::get_id())
+        throw EPrinter("Only the thread that began the document draws on it, ends it or aborts it");
 }
 
 void TPrinter::AbandonAtExit() {
@@ -359,8 +365,9 @@ void TPrinter::BeginDoc() {
 void TPrinter::NewPage() {
     {
         const std::lock_guard<std::mutex> lock(DocumentsLock());
-        CheckRunningLocked(true);
+        CheckRunningLocked();
     }
+    // Only this thread ends the document: the device stays while the page starts.
     if (!document_->newPage()) throw EPrinter("Cannot start a new page");
 }
 
@@ -381,7 +388,7 @@ void TPrinter::ForgetDocument() {
 
 void TPrinter::EndDoc() {
     std::unique_lock<std::mutex> lock(DocumentsLock());
-    CheckRunningLocked(false);
+    CheckRunningLocked();
     const std::string temp = temp_, queue = queue_;
     const std::unique_ptr<TAtomicFile> output = std::move(output_);
     const std::string title = printer_.docName().toStdString();
@@ -430,14 +437,14 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
     const std::lock_guard<std::mutex> lock(DocumentsLock());
-    CheckRunningLocked(false);
+    CheckRunningLocked();
     FinishDrawing();
     DiscardDocument();
 }
 
 TCanvas& TPrinter::Canvas() {
     const std::lock_guard<std::mutex> lock(DocumentsLock());
-    CheckRunningLocked(true);
+    CheckRunningLocked();
     return canvas_;
 }
 

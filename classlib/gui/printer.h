@@ -18,15 +18,22 @@
 // A document still running when the process ends (its application destroyed or not) is
 // abandoned: nothing is printed and its drawing file goes.
 //
-// A document belongs to the thread that began it, whose fonts its pages hold: only that thread
-// draws on it (Canvas and NewPage raise EPrinter in another), while any thread may end or
-// abandon it. When that thread ends with the document still running, the document is abandoned
-// then, in that thread; EndDoc and Abort then raise EPrinter as for no document. Printer
-// objects of different threads print at once.
+// A document belongs to the thread that began it, as a painter belongs to its thread, and its
+// pages hold that thread's fonts: only that thread draws on it, ends it or abandons it. NewPage,
+// Canvas, EndDoc and Abort raise EPrinter in any other thread, so no call of another thread
+// ever meets the drawing halfway. A host that cancels printing from another thread (a Cancel
+// button in its GUI thread) tells the drawing thread, which calls Abort. Any thread may ask
+// Printing, Aborted and the page measures. Deleting the printer object while another thread
+// uses it is the host's fault, as for any object; deleted while the document's thread is idle,
+// it abandons the document. When the thread that began a document ends with the document still
+// running, the document is abandoned then, in that thread; EndDoc and Abort then raise EPrinter
+// as for no document. Printer objects of different threads print at once.
 //
 // A document belongs to the process that began it. A forked child has a copy of the printer
 // object, but for the child no document runs: it can neither end nor abandon its parent's, and
 // neither its end nor a document of its own removes, writes or puts in place any file of it.
+// A child's own document can be drawn only when no other thread of the parent drew at the fork:
+// such a thread may hold Qt's font lock, which stays held in the child for good.
 #include "canvas.h"
 #include "exceptions.h"
 
@@ -65,18 +72,20 @@ public:
     // its own), when the chosen queue does not exist or does not accept jobs, when no queue was
     // chosen and the system has no default one, and when the output file cannot be written.
     void BeginDoc();
+    // NewPage, EndDoc, Abort and Canvas raise EPrinter when no document runs or another thread
+    // began it.
     void NewPage();
     // Raises EPrinter when the print system refuses the job or the output file cannot be put
     // in place.
     void EndDoc();
     // Ends the document without output: no job reaches a queue, no output file is written (one
-    // there before stays as it was). Raises EPrinter when no document runs.
+    // there before stays as it was).
     void Abort();
     // The last document was abandoned by Abort; false again from the next BeginDoc.
-    bool Aborted() const { return aborted_; }
+    bool Aborted() const;
     // A document of this process runs, begun in any thread.
     bool Printing() const;
-    // Draws on the page being printed; raises EPrinter when no document runs.
+    // Draws on the page being printed.
     TCanvas& Canvas();
 
     int32_t PageWidth() const { return OutputMetric(&QPaintDevice::width); }
@@ -88,9 +97,8 @@ private:
     // The members below that describe the running document change only while the thread
     // holds the lock of all documents; the functions that say "Locked" expect it held.
     bool RunningLocked() const;
-    // Raises EPrinter unless a document runs and, when drawing, unless the calling thread began
-    // it.
-    void CheckRunningLocked(bool drawing) const;
+    // Raises EPrinter unless a document runs and the calling thread began it.
+    void CheckRunningLocked() const;
     bool PrintsToQueue() const;
     // The queue a document goes to: the chosen one, else the system's default.
     std::string JobQueue() const;

@@ -73,6 +73,13 @@ inline void RunInAThread(TThreadKind kind, const std::function<void()>& work) {
     thread->wait();
 }
 
+// What NewPage, Canvas, EndDoc and Abort say in a thread that did not begin the document.
+inline const std::string kOtherThreadsRefused =
+    "Only the thread that began the document draws on it, ends it or aborts it";
+
+// The pages the host's worker draws in a document that another thread tries to end meanwhile.
+constexpr int kDrawnPages = 12;
+
 // What the host does after a thread of its own began a document and ended: nothing more, or
 // EndDoc, Abort or delete on that printer object from its first thread.
 enum class TAfterThread { Nothing, EndDoc, Abort, Delete };

@@ -531,18 +531,23 @@ TEST(PrinterThreads, ADocumentWhoseThreadEndedIsAbandonedWithIt) {
     }
 }
 
-// While the thread that began a document runs, another thread may end or abandon it; drawing
-// stays with the thread that began it, whose fonts the pages hold.
-TEST(PrinterThreads, AnotherThreadEndsADocumentWhileItsThreadRuns) {
+// Only the thread that began a document draws on it, ends it or aborts it: another thread's
+// NewPage, Canvas, EndDoc and Abort are refused and leave the document as it was, while that
+// thread asks about it freely. The thread that began the document then ends or aborts it, or
+// another thread deletes the printer object while it is idle, which abandons the document.
+TEST(PrinterThreads, OnlyTheThreadThatBeganADocumentDrawsEndsOrAbortsIt) {
     TestApp();
     const struct {
         const char* name;
+        // Run by the thread that began the document, or by the first thread when not.
         std::function<void(std::unique_ptr<TPrinter>&)> end;
+        bool inItsThread;
         bool printed;
     } cases[] = {
-        {"EndDoc", [](std::unique_ptr<TPrinter>& p) { p->EndDoc(); }, true},
-        {"Abort", [](std::unique_ptr<TPrinter>& p) { p->Abort(); }, false},
-        {"the printer object goes", [](std::unique_ptr<TPrinter>& p) { p.reset(); }, false},
+        {"EndDoc", [](std::unique_ptr<TPrinter>& p) { p->EndDoc(); }, true, true},
+        {"Abort", [](std::unique_ptr<TPrinter>& p) { p->Abort(); }, true, false},
+        {"the printer object goes in another thread",
+         [](std::unique_ptr<TPrinter>& p) { p.reset(); }, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -550,29 +555,75 @@ TEST(PrinterThreads, AnotherThreadEndsADocumentWhileItsThreadRuns) {
         ASSERT_TRUE(dir.isValid());
         auto printer = std::make_unique<TPrinter>();
         PrintToFile(*printer, dir.filePath("out.pdf"));
-        std::promise<void> begun, ended;
+        std::promise<void> begun, refused;
+        std::string ending;
         std::thread worker([&] {
             printer->BeginDoc();
-            printer->Canvas().TextAt(100, 100, "drawn in its thread");
+            printer->Canvas().TextAt(100, 100, "page 1");
             begun.set_value();
-            ended.get_future().wait();
+            refused.get_future().wait();
+            if (!c.inItsThread) return;
+            printer->NewPage();
+            printer->Canvas().TextAt(100, 100, "page 2");
+            ending = ErrorOf([&] { c.end(printer); });
         });
         begun.get_future().wait();
         EXPECT_TRUE(printer->Printing());
-        const std::string elsewhere = "The document is drawn in the thread that began it";
-        EXPECT_EQ(ErrorOf([&] { printer->Canvas(); }), elsewhere);
-        EXPECT_EQ(ErrorOf([&] { printer->NewPage(); }), elsewhere);
-        EXPECT_EQ(ErrorOf([&] { c.end(printer); }), "");
-        ended.set_value();
+        EXPECT_FALSE(printer->Aborted());
+        EXPECT_EQ(printer->PixelsPerInchX(), 300);
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            {"NewPage", [&] { printer->NewPage(); }},
+            {"Canvas", [&] { printer->Canvas(); }},
+            {"EndDoc", [&] { printer->EndDoc(); }},
+            {"Abort", [&] { printer->Abort(); }},
+        };
+        for (const auto& [what, step] : steps)
+            EXPECT_EQ(ErrorOf(step), kOtherThreadsRefused) << what;
+        EXPECT_TRUE(printer->Printing());
+        EXPECT_FALSE(printer->Aborted());
+        EXPECT_FALSE(FilesIn(dir.path()).contains("out.pdf")) << "nothing printed yet";
+        refused.set_value();
         worker.join();
+        if (!c.inItsThread) c.end(printer);
+        EXPECT_EQ(ending, "");
         if (printer) {
             EXPECT_FALSE(printer->Printing());
             EXPECT_EQ(printer->Aborted(), !c.printed);
         }
         if (c.printed) {
-            EXPECT_EQ(PdfPageTexts(dir.filePath("out.pdf")), "drawn in its thread");
+            EXPECT_EQ(PdfPageTexts(dir.filePath("out.pdf")), "page 1\npage 2");
         }
         EXPECT_EQ(FilesIn(dir.path()).join(' ').toStdString(), c.printed ? "out.pdf" : "");
+    }
+}
+
+// Another thread's EndDoc or Abort, at any moment while the document's thread draws its pages,
+// is refused without touching the drawing: no crash, and only whole documents or nothing in the
+// folder. A host that cancels tells the drawing thread, which aborts. Each run is a host process
+// of its own, so that a crash fails this test only.
+TEST(PrinterThreads, AnotherThreadsEndWhileTheDocumentsThreadDrawsIsRefused) {
+    TestApp();
+    constexpr int kRounds = 60;
+    for (const bool endDoc : {false, true}) {
+        SCOPED_TRACE(endDoc ? "EndDoc" : "Abort");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const TPrintHostRun run =
+            RunPrintHost({"end-from-another-thread-while-drawing", dir.path(),
+                          QString::number(endDoc ? 1 : 0), QString::number(kRounds)});
+        EXPECT_EQ(run.Status, QProcess::NormalExit) << run.Output.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+        // Every document the worker ended is whole; an aborted one left nothing, and no
+        // drawing file stays.
+        const QStringList files = FilesIn(dir.path());
+        for (const QString& file : files) {
+            EXPECT_TRUE(QRegularExpression("^out-\\d+\\.pdf$").match(file).hasMatch())
+                << file.toStdString();
+            EXPECT_EQ(PdfPages(dir.filePath(file)), kDrawnPages) << file.toStdString();
+        }
+        if (endDoc) {
+            EXPECT_EQ(files.size(), kRounds) << "every document the worker ended is printed";
+        }
     }
 }
 

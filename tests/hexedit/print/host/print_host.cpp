@@ -5,6 +5,8 @@
 #include "print_host_env.h"
 
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +154,60 @@ int ExitWhileThreadsPrint(const QStringList& arguments) {
     held.unlock();
     std::exit(ExitCode());
 }
+
+// A worker thread draws a document of many pages while the first thread, at a moment spread
+// over the drawing, asks about it and calls EndDoc or Abort on it; that call is refused. For
+// Abort the first thread then cancels as a host does, by telling the worker, which aborts at
+// its next page. Arguments: the folder to print into (one file a round), 1 for EndDoc or 0 for
+// Abort, and the number of rounds.
+int EndFromAnotherThreadWhileDrawing(const QStringList& arguments) {
+    const QString folder = arguments.value(0);
+    const bool endDoc = arguments.value(1).toInt() == 1;
+    const int rounds = arguments.value(2).toInt();
+    QApplication app(gArgc, gArgv);
+    const std::string notPrinting = "Printer is not currently printing";
+    for (int round = 0; round < rounds; ++round) {
+        const std::string name = "round " + std::to_string(round) + ": ";
+        TPrinter printer;
+        PrintToFile(printer, QString("%1/out-%2.pdf").arg(folder).arg(round));
+        std::atomic<bool> begun{false}, cancel{false};
+        std::string drawing;
+        std::thread worker([&] {
+            drawing = ErrorOf([&] {
+                printer.BeginDoc();
+                begun = true;
+                for (int page = 1; page <= kDrawnPages; ++page) {
+                    if (page > 1) printer.NewPage();
+                    for (int line = 0; line < 40; ++line)
+                        printer.Canvas().TextAt(100, 100 + 60 * line,
+                                                QString("page %1 line %2").arg(page).arg(line));
+                    if (cancel) {
+                        printer.Abort();
+                        return;
+                    }
+                }
+                printer.EndDoc();
+            });
+        });
+        while (!begun && drawing.empty()) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 2000 / rounds));
+        // Asking is free to any thread.
+        Check(printer.PageWidth() > 0 && printer.PixelsPerInchX() == 300,
+              name + "the page measures");
+        Check(!printer.Aborted() || !printer.Printing(), name + "aborted while printing");
+        const std::string call = ErrorOf([&] { endDoc ? printer.EndDoc() : printer.Abort(); });
+        const std::string draw = ErrorOf([&] { printer.Canvas(); });
+        // Refused for the rule while the worker draws, or as no document once it ended.
+        for (const std::string& error : {call, draw})
+            Check(error == kOtherThreadsRefused || error == notPrinting,
+                  name + "another thread's call gave \"" + error + "\"");
+        cancel = !endDoc;
+        worker.join();
+        Check(drawing.empty(), name + "the drawing thread met \"" + drawing + "\"");
+        Check(!printer.Printing(), name + "the document still runs");
+    }
+    return ExitCode();
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,12 +216,14 @@ int main(int argc, char** argv) {
         {"print-only-in-another-thread", PrintOnlyInAnotherThread},
         {"use-after-its-thread-ended", AfterAThreadEnded},
         {"exit-while-threads-print", ExitWhileThreadsPrint},
+        {"end-from-another-thread-while-drawing", EndFromAnotherThreadWhileDrawing},
     };
     const auto run = argc > 1 ? runs.find(argv[1]) : runs.end();
     if (run == runs.end()) {
         std::fprintf(stderr,
                      "usage: %s {exit-with-a-document-open | print-only-in-another-thread"
-                     " | use-after-its-thread-ended | exit-while-threads-print} ...\n",
+                     " | use-after-its-thread-ended | exit-while-threads-print"
+                     " | end-from-another-thread-while-drawing} ...\n",
                      argv[0]);
         return 2;
     }
