@@ -133,29 +133,6 @@ void TForm1::LoadHexView(TMemoryStream& stream, uint64_t count) {
     hexViewLoaded_ = static_cast<int32_t>(bytes);
 }
 
-namespace {
-
-// The image's length in the view when the image ended inside the bytes the view was loaded
-// with, which showed 0xFF padding (or older bytes) behind it. Every byte up to the larger of
-// the loaded size and the chip's capacity counts, as the bytes of a typed-over view do. Behind
-// that bound, padding that inserted bytes pushed there is no image: such a byte lay behind the
-// image's end at the load, shift places earlier, and still equals the byte the buffer holds
-// there. The image ends after the last byte behind the bound that is not such padding, one
-// typed there or pushed from inside the image.
-int64_t ImageInView(TOrixHexEditorEx& editor, int64_t size, const uint8_t* loadedBytes,
-                    int64_t loaded, int64_t imageLength, int64_t capacity) {
-    const int64_t bound = std::max(loaded, capacity);
-    if (size <= bound) return size;
-    const int64_t shift = size - loaded;
-    const int64_t pushedFrom = std::max(bound, imageLength + shift);
-    const uint8_t* bytes = editor.GetFastPointer(0, static_cast<int32_t>(size));
-    int64_t end = size;
-    while (end > pushedFrom && bytes[end - 1] == loadedBytes[end - 1 - shift]) --end;
-    return end;
-}
-
-} // namespace
-
 void TForm1::TakeHexViewEdits() {
     // The view's own flag: GetModified reads false for a view whose every byte was deleted,
     // and that edit must reach the buffer like any other delete.
@@ -177,11 +154,14 @@ void TForm1::TakeHexViewEdits() {
             std::memmove(buffer + view, buffer + loaded, static_cast<size_t>(moved));
         length = view + moved;
     } else {
-        // Padding that an insert pushed past the chip is no image: a chip that holds the
-        // image is not asked to take more. The buffer still holds what the view was loaded
-        // with, which tells the pushed padding apart.
+        // The view was loaded with padding (or older bytes) behind a shorter image. An insert
+        // pushes that padding along, and a byte's value cannot tell padding from image or from
+        // a typed byte, so the take-over cuts where it always does: at the chip's end, or at
+        // the end of what the view was loaded with when that is longer. Whatever an insert
+        // pushed behind that is dropped and the view is cut with it, so that it shows just
+        // what is data; a chip that held the image is not asked to take more.
         const int64_t capacity = std::min<int64_t>(State.SelectedChip().Capacity, bufferSize);
-        length = ImageInView(*FlashEditor, view, buffer, loaded, image, capacity);
+        length = std::min(view, std::max(loaded, capacity));
     }
     const int64_t taken = std::min(view, length);
     FlashEditor->ReadBuffer(buffer, 0, static_cast<int32_t>(taken));

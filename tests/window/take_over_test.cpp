@@ -1,7 +1,8 @@
 // Bytes typed in the hex view reach the buffer at every command that takes them over: Save,
 // Write, Verify, Auto, the fill dialog's OK and every change of chip (the lists, the search
 // dialog, detection). An image larger than the view or the chip keeps its length, bytes typed
-// behind the chip's capacity are kept, and what the view shows is what the buffer holds.
+// behind the chip's capacity are kept, a view loaded with padding behind a shorter image is cut
+// at the chip whatever its bytes hold, and what the view shows is what the buffer holds.
 #include "window_fixture.h"
 
 #include "chip_search_form.h"
@@ -349,8 +350,7 @@ TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
                     Type(0x10, "A5");
                     f().FlashEditor->SetInsertMode(false);
                     expected.insert(0x10, 1, '\xA5');
-                    // Behind an image that ended inside the view, the byte pushed past the
-                    // chip was no image byte.
+                    // A view loaded with padding behind a shorter image is cut at the chip.
                     if (length < 4096) expected.resize(4096);
                     break;
                 case Edit::Delete:
@@ -459,25 +459,12 @@ const PadEditName kPadEdits[] = {
     {PadEdit::DeleteAtStart, "deleted at 0"},
 };
 
-// The bytes the view shows, each with whether it is image (i) or the padding behind the
-// image's end (p); edits move both alike.
-struct ShownBytes {
-    std::string bytes, kinds;
-    void Insert(size_t at, char byte) {
-        bytes.insert(at, 1, byte);
-        kinds.insert(at, 1, 'i');
-    }
-    void Erase(size_t at) {
-        bytes.erase(at, 1);
-        kinds.erase(at, 1);
-    }
-};
-
 class PaddedTakeOverTest : public TakeOverTest {
 protected:
     // Brings the image in, edits the view in insert mode, takes the edits over on the way in
-    // and checks that the image holds every image byte and typed byte but no padding pushed
-    // past the chip, and that Write asks about the length only for image beyond the chip.
+    // and checks that a view loaded with padding behind a shorter image is cut at the chip,
+    // that a longer image keeps every byte, and that Write asks about the length only for
+    // image beyond the chip.
     void Check(const WayName& w, const PaddedStart& start, const PadEditName& e) {
         SCOPED_TRACE(std::string(w.name) + ", " + PaddedStartName(start) + ", " + e.name);
         PickModel(0);
@@ -502,13 +489,13 @@ protected:
             break;
         }
         const uint32_t shown = static_cast<uint32_t>(f().FlashEditor->GetDataSize());
-        ShownBytes view{Padded(image, std::max(start.size, shown)), std::string(start.size, 'i')};
-        view.kinds.resize(view.bytes.size(), 'p');
-        ASSERT_TRUE(View() == view.bytes.substr(0, shown));
+        // The view's bytes followed by the image's bytes behind the view.
+        std::string view = Padded(image, std::max(start.size, shown));
+        ASSERT_TRUE(View() == view.substr(0, shown));
         f().FlashEditor->SetInsertMode(true);
         const auto insert = [&](uint32_t at, const char* digits) {
             Type(static_cast<int32_t>(at), digits);
-            view.Insert(at, static_cast<char>(std::stoi(digits, nullptr, 16)));
+            view.insert(at, 1, static_cast<char>(std::stoi(digits, nullptr, 16)));
         };
         switch (e.edit) {
         case PadEdit::InsertAtStart:
@@ -518,7 +505,7 @@ protected:
             f().FlashEditor->SetSelStart(0);
             QTest::keyClick(f().FlashEditor, Qt::Key_End, Qt::ControlModifier);
             QTest::keyClicks(f().FlashEditor, "33");
-            view.Insert(shown, '\x33');
+            view.insert(shown, 1, '\x33');
             break;
         case PadEdit::TypedThenPushed:
             insert(shown - 1, "33");
@@ -527,18 +514,19 @@ protected:
         case PadEdit::DeleteAtStart:
             f().FlashEditor->SetSelStart(0);
             QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
-            view.Erase(0);
+            view.erase(0, 1);
             break;
         }
         f().FlashEditor->SetInsertMode(false);
         ASSERT_TRUE(f().FlashEditor->ModifiedFlag());
-        ASSERT_TRUE(View() == view.bytes.substr(0, View().size()));
-        // The view's bytes up to the chip's capacity count; behind it the image runs up to its
-        // last image or typed byte.
-        const size_t last = view.kinds.find_last_not_of('p');
-        const size_t length = std::max<size_t>(std::min<size_t>(view.bytes.size(), 4096),
-                                               last == std::string::npos ? 0 : last + 1);
-        std::string expected = view.bytes.substr(0, length);
+        ASSERT_TRUE(View() == view.substr(0, View().size()));
+        // An image at least as long as the view keeps every byte; behind a shorter one the
+        // view's bytes count up to the chip's capacity, or up to what the view was loaded
+        // with when that is longer.
+        const size_t length = start.size >= shown
+                                  ? view.size()
+                                  : std::min<size_t>(view.size(), std::max(shown, 4096u));
+        std::string expected = view.substr(0, length);
         if (w.way == Way::Verify) {
             const std::string chip = Padded(expected, 4096);
             Emu().SetMemory(std::vector<unsigned char>(chip.begin(), chip.end()));
@@ -577,9 +565,11 @@ TEST_F(PaddedTakeOverTest, PaddingAnInsertPushesPastTheChipIsNoImage) {
         for (const PaddedStart& start : kPaddedStarts) Check(w, start, kInsertAtStart);
 }
 
-// A byte typed behind the view's last byte, or typed into the padding and then pushed past
-// the chip, is image and is asked about; a deleted byte leaves the padding where it was.
-TEST_F(PaddedTakeOverTest, BytesTypedIntoThePaddingStayImage) {
+// Behind an image that ends inside the view, a byte typed behind the view's last byte, or
+// typed into the padding and then pushed past the chip, is cut at the chip's end like the
+// padding, so nothing is asked about; a deleted byte leaves the padding where it was. An image
+// at least as long as the view keeps the typed byte and is asked about.
+TEST_F(PaddedTakeOverTest, EditsBehindAShorterImageAreCutAtTheChip) {
     StartWithChips();
     for (const WayName& w : {kWays[0], kWays[1], kWays[5]})
         for (const PaddedStart& start : kPaddedStarts)
@@ -606,6 +596,129 @@ TEST_F(TakeOverTest, ATypedByteAfterAnInsertIntoPaddingAsksNothing) {
     EXPECT_TRUE(Chip() == expected);
     EXPECT_TRUE(Buffer(0x4000) == Padded(expected, 0x4000));
     ExpectViewIsBuffer();
+}
+
+// Edits behind an image that ends inside the view, each row run with two values for one of
+// its bytes: a byte equal to its neighbour, to the padding or to the older byte it pushes,
+// 0xFF included, or not. The take-over's cut follows the edits, not the bytes' values, so
+// both values give the same data length and view, and the buffer and the saved file differ
+// only where the value itself is data.
+class ValueTakeOverTest : public TakeOverTest {
+public:
+    // The steps of a row's table.
+    using TakeOverTest::Fill;
+    using TakeOverTest::Open;
+    using TakeOverTest::PickModel;
+    using TakeOverTest::Run;
+    static std::string Hex(uint8_t value) { return QString::asprintf("%02X", value).toStdString(); }
+    void InsertAtEnd(uint8_t value) {
+        f().FlashEditor->SetInsertMode(true);
+        f().FlashEditor->SetSelStart(0);
+        QTest::keyClick(f().FlashEditor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(f().FlashEditor, Hex(value).c_str());
+        f().FlashEditor->SetInsertMode(false);
+        ASSERT_TRUE(f().FlashEditor->ModifiedFlag());
+    }
+    // A 2-byte image opened, the value typed behind the view's last byte, saved.
+    void TypeBehindShortImage(uint8_t value) {
+        Open(Image(2));
+        InsertAtEnd(value);
+        Run(Way::Save);
+    }
+    // Ten bytes of 11 inserted at the view's start, then four deleted at 4100, where the
+    // padding behind a 4090-byte image went.
+    void InsertAtStartDeleteInPadding() {
+        f().FlashEditor->SetInsertMode(true);
+        Type(0, std::string(20, '1').c_str());
+        f().FlashEditor->SetInsertMode(false);
+        f().FlashEditor->SetSelStart(4100);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(f().FlashEditor->GetDataSize(), 4102);
+    }
+};
+
+struct ValueRow {
+    const char* name;
+    uint8_t values[2];
+    int32_t viewSize;
+    void (*steps)(ValueTakeOverTest&, uint8_t value);
+    // The data the buffer holds afterwards, up to its length.
+    std::string (*data)(uint8_t value);
+};
+
+TEST_F(ValueTakeOverTest, TheCutFollowsTheEditsNotTheBytesValues) {
+    StartWithChips();
+    using T = ValueTakeOverTest;
+    const ValueRow rows[] = {
+        {"a byte typed behind a 2-byte image's view",
+         {0x33, 0xFF},
+         4096,
+         [](T& t, uint8_t v) { t.TypeBehindShortImage(v); },
+         [](uint8_t) { return Padded(Image(2), 4096); }},
+        {"a byte typed behind a view refilled behind a 1-byte fill",
+         {0x5B, 0x5A},
+         4096,
+         [](T& t, uint8_t v) {
+             t.Open(std::string(4096, '\x5A'));
+             t.Fill(0, 0, "5A");
+             t.PickModel(0);
+             t.InsertAtEnd(v);
+             t.Run(Way::Save);
+         },
+         [](uint8_t) { return std::string(4096, '\x5A'); }},
+        {"an image ending in 20 bytes of the value, with an insert and a delete",
+         {0x22, 0xFF},
+         4096,
+         [](T& t, uint8_t v) {
+             t.Open(Image(4070) + std::string(20, static_cast<char>(v)));
+             t.InsertAtStartDeleteInPadding();
+             t.Run(Way::Save);
+         },
+         [](uint8_t v) {
+             return std::string(10, '\x11') + Image(4070) + std::string(16, static_cast<char>(v));
+         }},
+        {"a fill of the value over older bytes, the same edits, then the larger chip",
+         {0x5B, 0x5A},
+         8192,
+         [](T& t, uint8_t v) {
+             t.Open(std::string(4096, '\x5A'));
+             t.Fill(0, 0xFF9, Hex(v).c_str());
+             t.PickModel(0);
+             t.InsertAtStartDeleteInPadding();
+             t.Run(Way::Save);
+             t.PickModel(1);
+             t.Run(Way::Save);
+         },
+         [](uint8_t v) {
+             return std::string(10, '\x11') + std::string(4086, static_cast<char>(v));
+         }},
+        {"a second byte typed behind the view after the first was cut",
+         {0x33, 0xFF},
+         4097,
+         [](T& t, uint8_t v) {
+             t.TypeBehindShortImage(v);
+             t.InsertAtEnd(v);
+             t.Run(Way::Save);
+         },
+         [](uint8_t v) { return Padded(Image(2), 4096) + static_cast<char>(v); }},
+    };
+    for (const ValueRow& row : rows) {
+        for (const uint8_t value : row.values) {
+            SCOPED_TRACE(std::string(row.name) + ", value " + Hex(value));
+            PickModel(0);
+            boxes_.clear();
+            std::fill_n(f().State.ImageBuffer.get(), 0x4000, uint8_t{0xFF});
+            row.steps(*this, value);
+            const std::string data = row.data(value);
+            EXPECT_EQ(f().State.DataLength, static_cast<int32_t>(data.size()));
+            EXPECT_EQ(f().FlashEditor->GetDataSize(), row.viewSize);
+            EXPECT_TRUE(Buffer(0x4000) == Padded(data, 0x4000)) << "the buffer holds the data";
+            EXPECT_TRUE(ReadFile("out.bin") == Padded(data, f().State.SelectedChip().Capacity))
+                << "the saved file";
+            ExpectViewIsBuffer();
+        }
+    }
 }
 
 // A view loaded with no byte (no chip selected) stands for none of the image: a byte typed
