@@ -100,6 +100,18 @@ protected:
         QTest::keyClicks(f().FlashEditor, digits);
         ASSERT_TRUE(f().FlashEditor->GetModified());
     }
+    // Types bytes into the view in insert mode, in front of the byte at a position.
+    void InsertAt(int32_t at, const char* digits) {
+        f().FlashEditor->SetInsertMode(true);
+        Type(at, digits);
+        f().FlashEditor->SetInsertMode(false);
+    }
+    // Deletes count bytes from a position on, as Ctrl+Delete does.
+    void DeleteAt(int32_t at, int count = 1) {
+        f().FlashEditor->SetSelStart(at);
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+    }
     void Fill(uint32_t start, uint32_t end, const char* byte = "5A") {
         Form4->RadioButton1->setChecked(true);
         Form4->Edit1->setText(byte);
@@ -346,16 +358,13 @@ TEST_F(TakeOverTest, InsertedAndDeletedBytesMoveTheRestOfTheImage) {
                 ASSERT_TRUE(View() == expected.substr(0, 4096));
                 switch (e.edit) {
                 case Edit::Insert:
-                    f().FlashEditor->SetInsertMode(true);
-                    Type(0x10, "A5");
-                    f().FlashEditor->SetInsertMode(false);
+                    InsertAt(0x10, "A5");
                     expected.insert(0x10, 1, '\xA5');
                     // A view loaded with padding behind a shorter image is cut at the chip.
                     if (length < 4096) expected.resize(4096);
                     break;
                 case Edit::Delete:
-                    f().FlashEditor->SetSelStart(0x10);
-                    QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+                    DeleteAt(0x10);
                     expected.erase(0x10, 1);
                     break;
                 case Edit::Empty:
@@ -512,8 +521,7 @@ protected:
             insert(0, "44");
             break;
         case PadEdit::DeleteAtStart:
-            f().FlashEditor->SetSelStart(0);
-            QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+            DeleteAt(0);
             view.erase(0, 1);
             break;
         }
@@ -582,9 +590,7 @@ TEST_F(TakeOverTest, ATypedByteAfterAnInsertIntoPaddingAsksNothing) {
     StartWithChips();
     const std::string image = Image(2);
     Open(image);
-    f().FlashEditor->SetInsertMode(true);
-    Type(0, "33");
-    f().FlashEditor->SetInsertMode(false);
+    InsertAt(0, "33");
     Run(Way::Save);
     ASSERT_EQ(f().State.DataLength, 4096);
     EXPECT_EQ(f().FlashEditor->GetDataSize(), 4096);
@@ -628,12 +634,8 @@ public:
     // Ten bytes of 11 inserted at the view's start, then four deleted at 4100, where the
     // padding behind a 4090-byte image went.
     void InsertAtStartDeleteInPadding() {
-        f().FlashEditor->SetInsertMode(true);
-        Type(0, std::string(20, '1').c_str());
-        f().FlashEditor->SetInsertMode(false);
-        f().FlashEditor->SetSelStart(4100);
-        for (int i = 0; i < 4; ++i)
-            QTest::keyClick(f().FlashEditor, Qt::Key_Delete, Qt::ControlModifier);
+        InsertAt(0, std::string(20, '1').c_str());
+        DeleteAt(4100, 4);
         ASSERT_EQ(f().FlashEditor->GetDataSize(), 4102);
     }
 };
